@@ -1,0 +1,24 @@
+// Lines on standard output. Each is passed on at once, so that a redirected run can be followed.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+#include "platform/Format.h"
+
+namespace korva {
+
+/// Writes `line` as it stands, from column 1.
+inline void PrintLine(std::string_view line = "") {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+/// Writes the items as one free-format line; without items, a line of one blank.
+template <class... Items>
+void Print(const Items&... items) {
+  PrintLine(FreeFormat(items...));
+}
+
+}  // namespace korva

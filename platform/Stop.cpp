@@ -1,0 +1,34 @@
+#include "platform/Stop.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+namespace korva {
+namespace {
+
+void (*StopAction)() = nullptr;
+
+}  // namespace
+
+void Stop(std::string_view Text) {
+  std::fflush(nullptr);
+  if (!Text.empty()) std::fprintf(stderr, "%.*s\n", static_cast<int>(Text.size()), Text.data());
+  // Taken out first, so that a stop inside the action does not run it again.
+  if (const auto action = std::exchange(StopAction, nullptr)) action();
+  // No exit handlers: that of the HDF5 library crashes once a write has failed.
+  std::_Exit(EXIT_FAILURE);
+}
+
+void StopOutOfMemory() { Stop("Out of memory."); }
+
+void SetStopAction(void (*Action)()) { StopAction = Action; }
+
+void TrapResourceFailures() {
+  std::set_new_handler(StopOutOfMemory);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace korva

@@ -1,0 +1,33 @@
+// Sequential text files, each open on a unit number of the caller's choice.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korva {
+
+bool FileExists(const std::string& Name);
+
+/// Whether both names lead to one existing file, through whatever links.
+bool SameFile(const std::string& Name, const std::string& Other);
+
+bool UnitInUse(int Unit);
+
+/// False when the unit is in use, or `Name` is not a regular file that can be read.
+[[nodiscard]] bool OpenForReading(int Unit, const std::string& Name);
+
+/// Creates the file, or empties it. False when the unit is in use or the file cannot be written.
+[[nodiscard]] bool OpenForWriting(int Unit, const std::string& Name);
+
+/// Frees the unit. False when it was not in use or the file failed to close.
+bool CloseUnit(int Unit);
+
+/// Reads the next line, keeping its first `MaxLength` characters; false at the end of the file.
+/// A line ends at LF, at CR LF or with the file. A failed read stops the run.
+bool ReadLine(int Unit, std::string& Line, std::size_t MaxLength);
+
+/// Appends `Line` and a line feed, and passes them to the system at once. Stops the run when the
+/// unit is not open for writing or the write fails.
+void WriteLine(int Unit, std::string_view Line);
+
+}  // namespace korva

@@ -1,0 +1,45 @@
+#include "base/ModuleGlobalData.h"
+#include "tests/support/Fixtures.h"
+
+namespace korva::test {
+namespace {
+
+TEST(Properties, NamesMatchExactlyButForTrailingBlanks) {
+  const std::pair<const char*, int> known[] = {
+      {"temperature  ", 1}, {"density", 0}, {"wind modulos", 607}, {"TSS", 9101}};
+  for (const auto& [name, number] : known) EXPECT_EQ(GetPropertyIDNumber(name), number);
+
+  for (const char* name : {"Temperature", " temperature", "temp", ""}) {
+    int number = -5;
+    EXPECT_FALSE(CheckPropertyName(name, &number)) << name;
+    EXPECT_EQ(number, -5);
+  }
+  EXPECT_STOP(GetPropertyIDNumber("tss"), "GetPropertyIDNumber - ModuleGlobalData - ERR01",
+              " Unknown property\n");
+}
+
+TEST(Properties, EveryNumberLeadsBackToItselfAndFiftySevenAreParticulate) {
+  int known = 0, particulate = 0;
+  for (int number = -1; number <= 10000; ++number) {
+    if (GetPropertyName(number) == NullText) {
+      EXPECT_FALSE(Check_Particulate_Property(number)) << number;
+      continue;
+    }
+    EXPECT_EQ(GetPropertyIDNumber(GetPropertyName(number)), number);
+    ++known;
+    particulate += Check_Particulate_Property(number);
+  }
+  EXPECT_EQ(known, 279);
+  EXPECT_EQ(particulate, 57);
+}
+
+TEST(Properties, PointTypesAreOneLetter) {
+  EXPECT_EQ(TranslateTypeZUV("Z  "), 1);
+  EXPECT_EQ(TranslateTypeZUV("u"), 2);
+  EXPECT_EQ(TranslateTypeZUV("v"), 3);
+  EXPECT_STOP(TranslateTypeZUV(" Z"), "TranslateTypeZUV - ModuleGlobalData - ERR01",
+              " Invalid type ZUV\n");
+}
+
+}  // namespace
+}  // namespace korva::test

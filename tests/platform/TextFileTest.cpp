@@ -1,0 +1,36 @@
+#include "platform/TextFile.h"
+
+#include <sys/stat.h>
+
+#include "tests/support/Fixtures.h"
+
+namespace korva::test {
+namespace {
+
+using TextFile = InScratchDirectory;
+
+TEST_F(TextFile, LinesEndAtLineFeedAtCarriageReturnLineFeedOrWithTheFile) {
+  WriteFile("in", "unix\nwindows\r\n\r\nmuch too long\r\na\rb\nlast");
+  ASSERT_TRUE(OpenForReading(20, "in"));
+  std::vector<std::string> lines;
+  for (std::string line; ReadLine(20, line, 8);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"unix", "windows", "", "much too", "a\rb", "last"}));
+  EXPECT_TRUE(CloseUnit(20));
+}
+
+TEST_F(TextFile, OnlyRegularFilesOpenForReading) {
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  for (const char* name : {"missing", ".", "pipe", "/dev/zero"})
+    EXPECT_FALSE(OpenForReading(20, name)) << name;
+  EXPECT_FALSE(UnitInUse(20));
+}
+
+TEST_F(TextFile, AFailedWriteIsAStop) {
+  EXPECT_STOP(WriteLine(20, "text"), "WriteLine - TextFile - ERR01");
+  ASSERT_TRUE(OpenForWriting(20, "/dev/full"));
+  EXPECT_STOP(WriteLine(20, "text"), "WriteLine - TextFile - ERR02", "No space left");
+  CloseUnit(20);
+}
+
+}  // namespace
+}  // namespace korva::test

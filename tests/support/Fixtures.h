@@ -1,0 +1,61 @@
+// What the tests share: a scratch directory, a started run, and ways to see output and stops.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korva::test {
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, std::string_view content);
+std::vector<std::string> Lines(const std::string& text);
+
+::testing::AssertionResult Contains(const std::string& text, std::string_view part);
+
+/// What `action` writes to standard output.
+std::string ScreenOf(const std::function<void()>& action);
+
+/// How a process ended.
+struct Outcome {
+  int Status;  ///< The exit status, or 128 plus the signal.
+  std::string Screen, Errors;
+};
+
+/// Runs `action` in a process of its own, which exits with 0 if it returns.
+Outcome RunApart(const std::function<void()>& action);
+
+/// Whether the process ended with status 1 and `text` as the last line of standard error, or with
+/// nothing there when `text` is empty, and had `screenPart` somewhere on its screen.
+::testing::AssertionResult Stopped(const Outcome& outcome, std::string_view text,
+                                   std::string_view screenPart = {});
+
+/// A death test: EXPECT_STOP(statement, stop text[, part of the screen]).
+#define EXPECT_STOP(statement, ...) \
+  EXPECT_TRUE(::korva::test::Stopped(::korva::test::RunApart([&] { statement; }), __VA_ARGS__))
+
+/// Works in a new, empty directory.
+class InScratchDirectory : public ::testing::Test {
+ protected:
+  InScratchDirectory();
+  ~InScratchDirectory() override;
+
+ private:
+  std::filesystem::path home_, scratch_;
+};
+
+/// The same, with a run started: the two logs are open.
+class InRun : public InScratchDirectory {
+ protected:
+  InRun();
+  ~InRun() override;
+
+  static std::string MessageLog() { return ReadFile("Error_and_Messages_1.log"); }
+  static std::string KeywordLog() { return ReadFile("UsedKeyWords_1.dat"); }
+};
+
+}  // namespace korva::test
