@@ -1,0 +1,127 @@
+#include "base/EnterData/LineWriters.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "base/EnterData/KeywordFile.h"
+#include "platform/Screen.h"
+#include "platform/Stop.h"
+#include "platform/Text.h"
+#include "platform/TextFile.h"
+
+namespace korva {
+namespace {
+
+constexpr std::size_t KeywordWidth = 24;
+constexpr std::size_t IntegerWidth = 10;
+constexpr int RealWidth = 15;
+constexpr std::size_t MaxTextLength = 229;
+constexpr std::size_t MaxListLength = 255;
+
+/// The field of `FormReal` for magnitudes below `Limit`.
+struct Band {
+  float Limit;
+  int Width, Decimals;
+};
+constexpr float JustAboveOne = 0x1.000002p0f;
+constexpr Band Bands[] = {{0.01f, 6, 3}, {0.1f, 7, 3}, {JustAboveOne, 5, 3}, {10, 5, 2},
+                          {100, 6, 2},   {1000, 7, 2}, {1e5f, 8, 1},         {1e6f, 8, 0}};
+
+bool IsAligned(std::string_view keyword) { return Trim(keyword).size() <= KeywordWidth; }
+
+/// `indent` goes in front of an aligned line; the other form always begins with one blank.
+std::string KeywordLine(std::string_view keyword, std::string_view value,
+                        std::string_view indent = "") {
+  if (IsAligned(keyword)) return Join(indent, Padded(Trim(keyword), KeywordWidth), ": ", value);
+  return Join(" ", Trim(keyword), " : ", value);
+}
+
+std::string IntegerText(int value) { return std::string(Trim(IntegerField(value, IntegerWidth))); }
+
+std::string FormattedReal(float value, std::string_view format) {
+  std::string compact(format);
+  std::erase(compact, ' ');
+  int width = 0, decimals = 0, length = 0;
+  std::sscanf(compact.c_str(), "(%*1[fF]%2d.%2d)%n", &width, &decimals, &length);
+  if (length != std::ssize(compact) || width < 1 || width > RealWidth || decimals < 0) {
+    Print("Not a fixed-point field of at most 15 columns: ", format);
+    Stop("WriteDataLineReal - ModuleEnterData - ERR01");
+  }
+  return std::string(Trim(RealField(value, width, decimals)));
+}
+
+template <class T>
+std::span<const T> FirstValues(std::span<const T> values, int count, bool countIsAllowed,
+                               std::string_view stopText) {
+  if (!countIsAllowed || count > std::ssize(values)) {
+    Print("This number of values cannot be written from the list: ", count);
+    Stop(stopText);
+  }
+  return values.first(std::max(count, 0));
+}
+
+}  // namespace
+
+std::string FormReal(float Value) {
+  if (Value == -1) return RealField(Value, 5, 2);
+  for (const Band& band : Bands)
+    if (std::abs(Value) < band.Limit)
+      return std::string(Trim(RealField(Value, band.Width, band.Decimals)));
+  return std::string(Trim(FreeField(Value)));
+}
+
+void WriteDataLineLogical(int Unit, std::string_view Keyword, bool Value) {
+  WriteLine(Unit, KeywordLine(Keyword, Value ? "1" : "0"));
+}
+
+void WriteDataLineInteger(int Unit, std::string_view Keyword, int Value) {
+  WriteLine(Unit, KeywordLine(Keyword, IntegerText(Value)));
+}
+
+void WriteDataLineReal(int Unit, std::string_view Keyword, float Value,
+                       std::optional<std::string_view> Format) {
+  WriteLine(Unit, KeywordLine(Keyword, Format ? FormattedReal(Value, *Format) : FormReal(Value)));
+}
+
+void WriteDataLineString(int Unit, std::string_view Keyword, std::string& Value) {
+  if (Trim(Value).empty()) Value = "No data";
+  std::string_view text = Trim(Value);
+  if (IsAligned(Keyword)) text = TrimRight(text.substr(0, MaxTextLength));
+  WriteLine(Unit, KeywordLine(Keyword, text));
+}
+
+void WriteDataLineBlock(int Unit, std::string_view Block) { WriteLine(Unit, TrimRight(Block)); }
+
+void WriteDataLineRealVector(int Unit, std::string_view Keyword, int ValueCount,
+                             std::span<const float> Values) {
+  std::string list;
+  for (const float value : FirstValues(Values, ValueCount, ValueCount >= 1,
+                                       "WriteDataLineRealVector - ModuleEnterData - ERR01"))
+    list += Join(" ", FormReal(value));
+  WriteLine(Unit, KeywordLine(Keyword, TrimRight(list.substr(0, MaxListLength))));
+}
+
+void WriteDataLineIntVector(int Unit, std::string_view Keyword, int ValueCount,
+                            std::span<const int> Values) {
+  std::string inFields, withBlanks;
+  bool fieldsTouch = false;
+  for (const int value : FirstValues(Values, ValueCount, ValueCount <= 25,
+                                     "WriteDataLineIntVector - ModuleEnterData - ERR01")) {
+    if (!inFields.empty() && inFields.back() != ' ') fieldsTouch = true;
+    inFields += Padded(IntegerText(value), IntegerWidth);
+    withBlanks += Join(IntegerText(value), " ");
+  }
+  const std::string line = KeywordLine(Keyword, TrimRight(inFields));
+  const bool readable = !fieldsTouch && line.size() <= MaxLineLength;
+  WriteLine(Unit, readable ? line : KeywordLine(Keyword, TrimRight(withBlanks)));
+}
+
+void WriteDataLineTime(int Unit, std::string_view Keyword, const TimeInstant& Time) {
+  WriteLine(Unit, KeywordLine(Keyword, Trim(DateText(Time)), " "));
+}
+
+void WriteDataLineOutputTime(int Unit, std::string_view Keyword, int Value1, int Value2) {
+  WriteLine(Unit, KeywordLine(Keyword, Join(IntegerText(Value1), " ", IntegerText(Value2)), " "));
+}
+
+}  // namespace korva

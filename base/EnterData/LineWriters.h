@@ -1,0 +1,56 @@
+// Writers of keyword lines, to a unit that the caller has opened.
+//
+// Each writes one line, which is never wrapped. After a keyword of up to 24 characters the ":"
+// stands in a fixed column. A number too wide for its field is written as asterisks. Nothing keeps
+// a line within the 256 characters that `ConstructEnterData` accepts, unless it says so here. A
+// write that fails stops the run.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/ModuleTime.h"
+
+namespace korva {
+
+/// A short text of a real: three decimals up to a magnitude of 1, two below 1000, one below 100000,
+/// none below a million, and the free format from there on. Smaller digits are lost, and a negative
+/// value that rounds up to the next power of ten may give asterisks.
+std::string FormReal(float Value);
+
+void WriteDataLineLogical(int Unit, std::string_view Keyword, bool Value);
+
+/// The field has 10 columns.
+void WriteDataLineInteger(int Unit, std::string_view Keyword, int Value);
+
+/// `Format` is one fixed-point field of at most 15 columns, such as "(f8.1)"; any other stops the
+/// run. Without it the value is written by `FormReal`.
+void WriteDataLineReal(int Unit, std::string_view Keyword, float Value,
+                       std::optional<std::string_view> Format = {});
+
+/// A blank `Value` becomes "No data", for the caller too. After a keyword of up to 24 characters,
+/// the text is cut at 229.
+void WriteDataLineString(int Unit, std::string_view Keyword, std::string& Value);
+
+/// A line of its own, such as a block marker.
+void WriteDataLineBlock(int Unit, std::string_view Block);
+
+/// The first `ValueCount` values by `FormReal`, cut after 255 characters. A count below 1 or beyond
+/// the list stops the run.
+void WriteDataLineRealVector(int Unit, std::string_view Keyword, int ValueCount,
+                             std::span<const float> Values);
+
+/// The first `ValueCount` values in fields of 10 columns; with single blanks instead where the
+/// fields would run together or make the line too long to load. A count above 25 or beyond the list
+/// stops the run.
+void WriteDataLineIntVector(int Unit, std::string_view Keyword, int ValueCount,
+                            std::span<const int> Values);
+
+/// The components are rounded to whole numbers and not normalised.
+void WriteDataLineTime(int Unit, std::string_view Keyword, const TimeInstant& Time);
+
+void WriteDataLineOutputTime(int Unit, std::string_view Keyword, int Value1, int Value2);
+
+}  // namespace korva
