@@ -1,0 +1,133 @@
+#include "base/HDF5/Inquiries.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "base/HDF5/Instance.h"
+#include "base/HDF5/Transfer.h"
+#include "platform/Stop.h"
+#include "platform/Text.h"
+
+namespace korva {
+
+using namespace hdf5;
+
+namespace {
+
+/// Negative when the library fails.
+int CountMembers(hid_t group) {
+  ForgetMembers(group);
+  const auto* members = MembersOf(group);
+  return members ? static_cast<int>(members->size()) : -1;
+}
+
+std::string MemberAt(hid_t group, int position) {
+  const auto* members = MembersOf(group);
+  const bool inside = members && position >= 1 && position <= std::ssize(*members);
+  return inside ? (*members)[position - 1] : "";
+}
+
+H5G_obj_t TypeOf(hid_t group, const std::string& member) {
+  H5G_stat_t status;
+  const bool known = !member.empty() && H5Gget_objinfo(group, member.c_str(), false, &status) >= 0;
+  return known ? status.type : H5G_UNKNOWN;
+}
+
+std::optional<std::string> ReadUnits(hid_t dataset) {
+  if (H5Aexists(dataset, "Units") <= 0) return std::nullopt;
+  const Handle attribute{H5Aopen(dataset, "Units", H5P_DEFAULT)};
+  // Starting from the stored type keeps the character set, which the library cannot convert.
+  const Handle type{H5Aget_type(attribute)};
+  if (H5Tget_class(type) != H5T_STRING ||
+      H5Sget_simple_extent_npoints(Handle{H5Aget_space(attribute)}) != 1)
+    return std::nullopt;
+
+  std::string units(NameLength, ' ');
+  if (H5Tis_variable_str(type) > 0) {
+    char* text = nullptr;
+    if (H5Aread(attribute, type, &text) < 0) return std::nullopt;
+    units = text ? text : "";
+    H5free_memory(text);
+  } else {
+    const Handle padded{H5Tcopy(type)};
+    if (H5Tset_size(padded, NameLength) < 0 || H5Tset_strpad(padded, H5T_STR_SPACEPAD) < 0 ||
+        H5Aread(attribute, padded, units.data()) < 0)
+      return std::nullopt;
+  }
+  return std::string(TrimRight(units.substr(0, NameLength)));
+}
+
+void DescribeDataset(hid_t group, const std::string& name, const DatasetResults& results) {
+  const Handle dataset{H5Dopen2(group, name.c_str(), H5P_DEFAULT)};
+  const Extents extents = ExtentsOfSpace(Handle{H5Dget_space(dataset)}).value_or(Extents{});
+  std::array<int, 7> dimensions{};
+  for (std::size_t d = 0; d < std::min(extents.size(), dimensions.size()); ++d)
+    dimensions[d] =
+        static_cast<int>(std::min<hsize_t>(extents.rbegin()[d], std::numeric_limits<int>::max()));
+
+  SetIfGiven(results.Rank, static_cast<int>(extents.size()));
+  SetIfGiven(results.Dimensions, dimensions);
+  if (results.Units) *results.Units = ReadUnits(dataset).value_or(std::string(NullText));
+}
+
+/// Runs `inquire` on the open group, if the object is idle.
+template <class Inquire>
+void InGroup(int id, std::string_view groupName, int* STAT, std::string_view openText,
+             std::string_view closeText, Inquire inquire) {
+  const HDF5Instance* file = Ready(id, STAT);
+  if (!file) return;
+  Handle group = OpenGroup(file->FileID, TrimLeft(groupName));
+  if (!group) Stop(openText);
+  inquire(group);
+  group.Close(closeText);
+}
+
+}  // namespace
+
+void GetHDF5GroupNumberOfItems(int HDF5ID, std::string_view GroupName, int& nItems, int* STAT) {
+  InGroup(HDF5ID, GroupName, STAT, "GetHDF5GroupNumberOfItems - ModuleHDF5 - ERR01",
+          "GetHDF5GroupNumberOfItems - ModuleHDF5 - ERR04", [&](hid_t group) {
+            nItems = Checked(CountMembers(group), "GetHDF5GroupNumberOfItems - ModuleHDF5 - ERR03");
+          });
+}
+
+void GetHDF5GroupID(int HDF5ID, std::string_view FatherGroupName, int GroupPosition,
+                    std::string& GroupName, const DatasetResults& Results) {
+  InGroup(HDF5ID, FatherGroupName, Results.STAT, "GetHDF5GroupID - ModuleHDF5 - ERR10",
+          "GetHDF5GroupID - ModuleHDF5 - ERR30", [&](hid_t group) {
+            GroupName = MemberAt(group, GroupPosition);
+            const bool wanted = Results.Units || Results.Rank || Results.Dimensions;
+            if (wanted && TypeOf(group, GroupName) == H5G_DATASET)
+              DescribeDataset(group, GroupName, Results);
+          });
+}
+
+void GetHDF5ObjectInfo(int HDF5ID, std::string_view FatherGroupName, int GroupPosition,
+                       std::string& GroupName, int& GroupType, int* STAT) {
+  InGroup(HDF5ID, FatherGroupName, STAT, "GetHDF5ObjectInfo - ModuleHDF5 - ERR10",
+          "GetHDF5ObjectInfo - ModuleHDF5 - ERR30", [&](hid_t group) {
+            GroupName = MemberAt(group, GroupPosition);
+            GroupType = TypeOf(group, GroupName);
+          });
+}
+
+void GetHDF5GroupExist(int HDF5ID, std::string_view GroupName, bool& Exist, int* nGroup,
+                       int* STAT) {
+  const HDF5Instance* file = Ready(HDF5ID, STAT);
+  if (!file) return;
+  SetErrorPrinting(false);
+  const Handle group = OpenGroup(file->FileID, GroupName);
+  Exist = static_cast<bool>(group);
+  if (nGroup) *nGroup = std::max(CountMembers(group), 0);
+}
+
+void GetHDF5DataSetExist(int HDF5ID, std::string_view DataSetName, bool& Exist, int* STAT) {
+  const HDF5Instance* file = Ready(HDF5ID, STAT);
+  if (!file) return;
+  SetErrorPrinting(false);
+  const Handle dataset{
+      H5Dopen2(file->FileID, std::string(TrimRight(DataSetName)).c_str(), H5P_DEFAULT)};
+  Exist = static_cast<bool>(dataset);
+}
+
+}  // namespace korva

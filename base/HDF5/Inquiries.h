@@ -1,0 +1,44 @@
+// Questions about groups and datasets. Paths count from the root, with or without a leading "/".
+//
+// Positions count from 1, in ascending byte order of the members' names. Visiting all members of a
+// group takes time in proportion to their number, because their names are remembered. A member made
+// by direct library calls is therefore seen only once the group has been counted again.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace korva {
+
+/// A missing group stops the run, here and in the two inquiries by position.
+void GetHDF5GroupNumberOfItems(int HDF5ID, std::string_view GroupName, int& nItems,
+                               int* STAT = nullptr);
+
+/// What `GetHDF5GroupID` tells of a dataset. For any other member these keep their values.
+struct DatasetResults {
+  /// At most 128 characters. `NullText` when the attribute is missing or is not one string.
+  std::string* Units = nullptr;
+  int* Rank = nullptr;
+  /// The first seven extents, 0 beyond the rank. One too large for an int reads as the largest.
+  std::array<int, 7>* Dimensions = nullptr;
+  int* STAT = nullptr;
+};
+
+/// The name of a member; empty for a position outside the group.
+void GetHDF5GroupID(int HDF5ID, std::string_view FatherGroupName, int GroupPosition,
+                    std::string& GroupName, const DatasetResults& Results = {});
+
+/// The name of a member and the library's code for its type (H5G_GROUP, H5G_DATASET, H5G_TYPE,
+/// H5G_LINK, H5G_UDLINK); empty and H5G_UNKNOWN for a position outside the group.
+void GetHDF5ObjectInfo(int HDF5ID, std::string_view FatherGroupName, int GroupPosition,
+                       std::string& GroupName, int& GroupType, int* STAT = nullptr);
+
+/// These two switch the library's error reports off until the next write. `nGroup` receives the
+/// number of members, 0 for a missing group.
+void GetHDF5GroupExist(int HDF5ID, std::string_view GroupName, bool& Exist, int* nGroup = nullptr,
+                       int* STAT = nullptr);
+void GetHDF5DataSetExist(int HDF5ID, std::string_view DataSetName, bool& Exist,
+                         int* STAT = nullptr);
+
+}  // namespace korva

@@ -1,0 +1,62 @@
+#include "base/HDF5/Transfer.h"
+
+#include "base/HDF5/Datasets.h"
+#include "base/ModuleGlobalData.h"
+#include "platform/Screen.h"
+#include "platform/Stop.h"
+#include "platform/Text.h"
+
+namespace korva {
+
+void ConstructDSName(std::string_view Name, int OutputNumber, std::string& AuxName) {
+  const char* separator = OutputNumber < 10      ? "_0000"
+                          : OutputNumber < 100   ? "_000"
+                          : OutputNumber < 1000  ? "_00"
+                          : OutputNumber < 10000 ? "_0"
+                                                 : "_";
+  AuxName = Join(Trim(Name), separator, std::to_string(OutputNumber)).substr(0, NameLength);
+}
+
+namespace hdf5 {
+namespace {
+
+std::string BoundsText(std::span<const Bounds> box) {
+  std::string text;
+  for (const Bounds& bounds : box)
+    text += Join(text.empty() ? "" : ", ", std::to_string(bounds.Lower), " to ",
+                 std::to_string(bounds.Upper));
+  return text;
+}
+
+}  // namespace
+
+std::string DatasetName(std::string_view Name, std::optional<int> OutputNumber) {
+  std::string name(Name.substr(0, NameLength));
+  if (OutputNumber) ConstructDSName(Name, *OutputNumber, name);
+  return std::string(Trim(name));
+}
+
+Extents ExtentsOfBox(std::span<const Bounds> Box) {
+  Extents extents;
+  for (auto bounds = Box.rbegin(); bounds != Box.rend(); ++bounds)
+    extents.push_back(bounds->Extent());
+  return extents;
+}
+
+std::optional<Extents> ExtentsOfSpace(hid_t SpaceID) {
+  hsize_t extents[H5S_MAX_RANK];
+  const int rank = H5Sget_simple_extent_dims(SpaceID, extents, nullptr);
+  if (rank < 0) return std::nullopt;
+  return Extents(extents, extents + rank);
+}
+
+void StopOutsideArray(std::string_view Name, std::span<const Bounds> Window,
+                      std::span<const Bounds> Array, std::string_view StopText) {
+  Print("The indices of dataset ", Name, " reach outside the array.");
+  Print("Indices: ", BoundsText(Window));
+  Print("Array  : ", BoundsText(Array));
+  Stop(StopText);
+}
+
+}  // namespace hdf5
+}  // namespace korva

@@ -1,0 +1,48 @@
+// What the writers and the readers share. Private to the module.
+#pragma once
+
+#include <hdf5.h>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/Array.h"
+
+namespace korva::hdf5 {
+
+template <class T>
+hid_t NativeType() {
+  if constexpr (std::is_same_v<T, int>) return H5T_NATIVE_INT;
+  return std::is_same_v<T, float> ? H5T_NATIVE_FLOAT : H5T_NATIVE_DOUBLE;
+}
+
+std::string DatasetName(std::string_view Name, std::optional<int> OutputNumber);
+
+/// Extents in the library's order, slowest dimension first.
+using Extents = std::vector<hsize_t>;
+
+Extents ExtentsOfBox(std::span<const Bounds> Box);
+
+/// Nothing when the library fails.
+std::optional<Extents> ExtentsOfSpace(hid_t SpaceID);
+
+/// Stops the run, saying which indices of the dataset `Name` the array lacks.
+[[noreturn]] void StopOutsideArray(std::string_view Name, std::span<const Bounds> Window,
+                                   std::span<const Bounds> Array, std::string_view StopText);
+
+/// Has `read` fill the elements of `target`, given as one contiguous run.
+template <class T, int Rank, class Read>
+void FillContiguously(View<T, Rank> target, Read read) {
+  if (target.IsContiguous()) return read(target.Data());
+  // A dataset that was never written may leave the buffer as it is, so it starts as a copy.
+  const auto buffer = Array<T, Rank>::CopyOf(target);
+  read(buffer.Data());
+  const T* next = buffer.Data();
+  target.ForEach([&](T& element) { element = *next++; });
+}
+
+}  // namespace korva::hdf5

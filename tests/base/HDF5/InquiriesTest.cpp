@@ -1,0 +1,122 @@
+#include <climits>
+
+#include "platform/Machine.h"
+#include "tests/base/HDF5/WithHDF5File.h"
+
+namespace korva::test {
+namespace {
+
+class HDF5Inquiries : public WithHDF5File {
+ protected:
+  using Dimensions = std::array<int, 7>;
+  using Member = std::tuple<std::string, std::string, int, Dimensions>;
+
+  Member At(const char* group, int position) {
+    Member member{"stale", "stale", -1, Dimensions{9, 9, 9, 9, 9, 9, 9}};
+    auto& [memberName, units, rank, dimensions] = member;
+    GetHDF5GroupID(id, group, position, memberName, {&units, &rank, &dimensions, &status});
+    return member;
+  }
+
+  std::pair<std::string, int> Info(const char* group, int position) {
+    std::pair<std::string, int> info{"stale", 99};
+    GetHDF5ObjectInfo(id, group, position, info.first, info.second);
+    return info;
+  }
+};
+
+TEST_F(HDF5Inquiries, MembersAreDescribedByPositionInNameOrder) {
+  {
+    const PlainFile file = PlainFile::Create(name);
+    PutUnits(file.Put("/g/depth", {60, 80}, {}), "m");
+    file.Put("/g/Many", {9, 8, 7, 6, 5, 4, 3, 2, 1}, {});
+    file.Put("/g/Vast", {hsize_t{1} << 33, 2}, {}, H5T_NATIVE_FLOAT, Chunked({1, 1}));
+    file.PutGroup("/g/sub");
+    H5Lcreate_soft("/g/depth", file, "/g/to depth", H5P_DEFAULT, H5P_DEFAULT);
+  }
+  Open(AccessReadOnly);
+  const Dimensions untouched{9, 9, 9, 9, 9, 9, 9};
+  EXPECT_EQ(At("/g", 1), Member("Many", NullText, 9, Dimensions{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(At("/g", 2), Member("Vast", NullText, 2, Dimensions{2, INT_MAX}));
+  EXPECT_EQ(At(" g ", 3), Member("depth", "m", 2, {80, 60}));
+  EXPECT_EQ(At("/g", 4), Member("sub", "stale", -1, untouched));
+  for (const int outside : {0, 6}) EXPECT_EQ(At("/g", outside), Member("", "stale", -1, untouched));
+  EXPECT_EQ(status, StatusOk);
+
+  using Object = std::pair<std::string, int>;
+  EXPECT_EQ(Info("/g", 3), Object("depth", H5G_DATASET));
+  EXPECT_EQ(Info("/g", 4), Object("sub", H5G_GROUP));
+  EXPECT_EQ(Info("/g", 5), Object("to depth", H5G_LINK));
+  EXPECT_EQ(Info("/g", 6), Object("", H5G_UNKNOWN));
+  EXPECT_STOP(At("/none", 1), "GetHDF5GroupID - ModuleHDF5 - ERR10");
+}
+
+TEST_F(HDF5Inquiries, UnitsAreOneStringOfEitherKindOrNull) {
+  {
+    const PlainFile file = PlainFile::Create(name);
+    const char* variable = "m/s ";
+    const int number = 1;
+    PutUnits(file.Put("1", {1}, {}), StringType(H5T_VARIABLE, H5T_CSET_UTF8), &variable);
+    PutUnits(file.Put("2", {1}, {}), StringType(6, H5T_CSET_UTF8), "\xC2\xB0K\0\0\0", {1});
+    PutUnits(file.Put("3", {1}, {}), std::string(200, 'u'));
+    PutUnits(file.Put("4", {1}, {}), StringType(2), "a\0b", {2});
+    PutUnits(file.Put("5", {1}, {}), H5T_NATIVE_INT, &number);
+  }
+  Open(AccessReadOnly);
+  Names units;
+  for (int position = 1; position <= 5; ++position) units.push_back(std::get<1>(At("/", position)));
+  EXPECT_EQ(units,
+            (Names{"m/s", "\xC2\xB0K", std::string(128, 'u'), "************", "************"}));
+}
+
+TEST_F(HDF5Inquiries, MissingObjectsAreAnAnswerOnlyForTheExistenceTests) {
+  PlainFile::Create(name).Put("/g/d", {1}, {});
+  Open(AccessReadOnly);
+  for (const std::string path : {"/g", "/g/d", "/none/deeper"}) {
+    bool isGroup = true, isDataset = true;
+    int count = -1;
+    GetHDF5GroupExist(id, path, isGroup, &count);
+    GetHDF5DataSetExist(id, path, isDataset);
+    EXPECT_EQ(std::tuple(isGroup, count, isDataset),
+              std::tuple(path == "/g", path == "/g" ? 1 : 0, path == "/g/d"));
+  }
+  int count = 0;
+  EXPECT_EQ(RunApart([&] { GetHDF5GroupNumberOfItems(id, "/none", count); }).Errors,
+            "GetHDF5GroupNumberOfItems - ModuleHDF5 - ERR01\n");
+}
+
+TEST_F(HDF5Inquiries, NewMembersAreSeenAtOnceThroughEveryObjectOfTheFile) {
+  PlainFile::Create(name);
+  Open(AccessReadWrite);
+  int writer = 0;
+  ConstructHDF5(writer, name, AccessReadWrite);
+  HDF5SetLimits(writer, {1, 1});
+  HDF5CreateGroup(writer, "/g/c");
+  EXPECT_EQ(Info("/g", 1).first, "c");
+  HDF5WriteDataI4_1D(writer, "g", "b", "-", Array<int, 1>({1, 1}));
+  EXPECT_EQ(Info("/g", 1).first, "b");
+  HDF5CreateGroup(writer, "/g/a");
+  EXPECT_EQ(Info("/g", 1).first, "a");
+  KillHDF5(writer);
+}
+
+TEST_F(HDF5Inquiries, WritingAndVisitingTakeTimeInProportionToTheGroup) {
+  Open(AccessCreate, {1, 1});
+  const Array<int, 1> value({1, 1});
+  const auto secondsEach = [&](const char* group, int count) {
+    const float start = CPUSeconds();
+    for (int n = 1; n <= count; ++n) HDF5WriteDataI4_1D(id, group, "d", "-", value, n);
+    const float written = CPUSeconds();
+    for (int n = 1; n <= count; ++n) EXPECT_EQ(Info(group, n).second, H5G_DATASET);
+    return std::pair((written - start) / count, (CPUSeconds() - written) / count);
+  };
+  const auto [smallWrite, smallVisit] = secondsEach("/small", 1000);
+  const auto [largeWrite, largeVisit] = secondsEach("/large", 30000);
+  // A search of the group for each member would make these some thirty times as much. The slack is
+  // for a busy machine and a coarse clock.
+  EXPECT_LT(largeWrite, 5 * smallWrite + 2e-5);
+  EXPECT_LT(largeVisit, 5 * smallVisit + 2e-5);
+}
+
+}  // namespace
+}  // namespace korva::test

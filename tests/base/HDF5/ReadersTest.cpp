@@ -1,0 +1,142 @@
+#include "tests/base/HDF5/WithHDF5File.h"
+
+namespace korva::test {
+namespace {
+
+using HDF5Readers = WithHDF5File;
+
+template <class T, int Rank>
+Values Elements(const Array<T, Rank>& array) {
+  return {array.begin(), array.end()};
+}
+
+TEST_F(HDF5Readers, EveryMemberFillsItsWindowAndNothingElse) {
+  {
+    const PlainFile file = PlainFile::Create(name);
+    file.Put("/g/f_00001", {2}, {50, 51});
+    file.Put("/g/f_00002", {1, 2}, {60, 61});
+    file.Put("/g/f_00003", {2, 1, 2}, {70, 71, 72, 73});
+  }
+  Open(AccessReadOnly, {1, 2, 0, 0, 6, 7});
+  const auto read = [&]<class T>(HDF5Reader<T, 1> line, HDF5Reader<T, 2> plane,
+                                 HDF5Reader<T, 3> block) {
+    const auto values = Numbered<T, 3>({{{0, 2}, {-1, 0}, {5, 7}}});
+    line(id, "/g", " f_00001", values.Line(0, {0, -1, 5}));
+    plane(id, "/g ", "f", values.Slice(2, 5), 2);
+    block(id, "g", "f", values, 3, &status);
+    EXPECT_EQ(Elements(values),
+              (Values{0, 50, 51, 3, 60, 61, 6, 7, 8, 9, 70, 71, 12, 13, 14, 15, 72, 73}));
+  };
+  read(HDF5ReadDataR4_1D, HDF5ReadDataR4_2D, HDF5ReadDataR4_3D);
+  read(HDF5ReadDataR8_1D, HDF5ReadDataR8_2D, HDF5ReadDataR8_3D);
+  read(HDF5ReadDataI4_1D, HDF5ReadDataI4_2D, HDF5ReadDataI4_3D);
+  EXPECT_EQ(status, StatusOk);
+}
+
+TEST_F(HDF5Readers, AnyStorageReadsTheSame) {
+  const Values stored = Counting(-100, 16 * 20);
+  {
+    const PlainFile file = PlainFile::Create(name);
+    const Handle szip = Chunked({16, 20});
+    ASSERT_GE(H5Pset_szip(szip, H5_SZIP_NN_OPTION_MASK, 8), 0);
+    file.Put("contiguous", {16, 20}, stored);
+    file.Put("big-endian", {16, 20}, stored, H5T_IEEE_F32BE);
+    file.Put("double", {16, 20}, stored, H5T_IEEE_F64LE);
+    file.Put("long", {16, 20}, stored, H5T_STD_I64BE);
+    file.Put("chunks", {16, 20}, stored, H5T_NATIVE_FLOAT, Chunked({3, 7}));
+    const Handle compressed = file.Put("szip", {16, 20}, stored, H5T_NATIVE_INT, szip);
+    EXPECT_LT(H5Dget_storage_size(compressed), stored.size() * sizeof(int));
+  }
+  Open(AccessReadOnly, {1, 20, 1, 16});
+  for (const char* dataset : {"contiguous", "big-endian", "double", "long", "chunks", "szip"}) {
+    const Array<float, 2> values({1, 20}, {1, 16});
+    HDF5ReadDataR4_2D(id, "/", dataset, values);
+    EXPECT_EQ(Elements(values), stored) << dataset;
+  }
+}
+
+TEST_F(HDF5Readers, WhatDoesNotFitStopsTheRun) {
+  {
+    const PlainFile file = PlainFile::Create(name);
+    file.Put("/g/fits", {2, 3}, Counting(0, 6));
+    file.Put("/g/turned", {3, 2}, Counting(0, 6));
+    file.Put("/g/deeper", {4, 2, 3}, Counting(0, 24));
+    file.Put("/g/text", {2, 3}, {}, StringType(4));
+  }
+  Open(AccessReadOnly, {1, 3, 1, 2});
+  const Array<int, 2> values({1, 3}, {1, 2});
+  const char* const cases[][4] = {
+      {"/none", "fits", "ERR05c", ""},
+      {"/g", "none", "ERR05d", ""},
+      {"/g", "turned", "ERR08a", " Dataset /g/turned has the extents 2 x 3 instead of 3 x 2\n"},
+      {"/g", "deeper", "ERR08a", "3 x 2 x 4 instead of 3 x 2"},
+      {"/g", "text", "ERR08a", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_STOP(HDF5ReadDataI4_2D(id, c[0], c[1], values),
+                std::string("HDF5ReadDataI4_2D - ModuleHDF5 - ") + c[2], c[3]);
+  EXPECT_STOP(HDF5ReadDataR8_2D(id, "/g", "fits", Array<double, 2>({0, 2}, {1, 2})),
+              "HDF5ReadDataR8_2D - ModuleHDF5 - ERR30", "outside the array");
+}
+
+class HyperSlab : public WithHDF5File {
+ protected:
+  HyperSlab() {
+    {
+      const PlainFile file = PlainFile::Create(name);
+      file.Put("/g/real_00007", {2, 3, 4}, Counting(0, 24), H5T_IEEE_F64BE);
+      file.Put("/g/integer", {3}, {5, 16777217, 7}, H5T_NATIVE_INT);
+      file.Put("/g/text", {3}, {}, StringType(4));
+    }
+    Open(AccessReadOnly);
+  }
+
+  void Read(const char* dataset, std::vector<int> lower, std::vector<int> upper,
+            const HyperSlabOptions& options) {
+    HDF5ReadHyperSlab(id, "/g", dataset, lower, upper, options);
+  }
+
+  const Array<float, 1> line{Bounds{0, 3}};
+  const Array<float, 2> plane{{2, 4}, {2, 3}};
+};
+
+TEST_F(HyperSlab, ABlockArrivesUnderItsOwnIndices) {
+  const Array<float, 3> block({4, 4}, {1, 2}, {1, 2});
+  Read("real", {4, 1, 1}, {4, 2, 2}, {.Array3D = block, .OutputNumber = 7, .STAT = &status});
+  EXPECT_EQ(Elements(block), (Values{3, 7, 15, 19}));
+  EXPECT_EQ(status, StatusOk);
+  Read("real_00007", {2, 2, 2}, {3, 3, 2}, {.Array2D = plane});
+  EXPECT_EQ(Elements(plane), (Values{17, 18, 0, 21, 22, 0}));
+  Read("integer", {2}, {3}, {.Array1D = line, .Array2D = plane});
+  EXPECT_EQ(Elements(line), (Values{0, 0, 16777216, 7}));
+
+  status = 5;
+  Read("none", {1}, {1}, {.Array1D = line, .Flag = true, .STAT = &status});
+  EXPECT_EQ(status, 5);
+}
+
+TEST_F(HyperSlab, ABlockThatDoesNotFitStopsTheRun) {
+  const struct {
+    const char* dataset;
+    std::vector<int> lower, upper;
+    HyperSlabOptions options;
+    std::string tag;
+  } cases[] = {
+      {"none", {1}, {1}, {.Array1D = line}, "ERR02"},
+      {"text", {1}, {1}, {.Array1D = line}, "ERR04b"},
+      {"integer", {2}, {1}, {.Array1D = line}, "ERR08"},
+      {"real_00007", {2, 2}, {3, 3}, {.Array2D = plane}, "ERR08"},
+      {"integer", {1}, {1}, {}, "ERR09"},
+      {"integer", {0}, {1}, {.Array1D = line}, "ERR10a"},
+      {"integer", {2}, {3}, {.Array2D = plane}, "ERR10b"},
+      {"real_00007", {1, 2, 1}, {3, 3, 1}, {.Array2D = plane}, "ERR10b"},
+      {"real_00007", {2, 2, 1}, {3, 3, 2}, {.Array2D = plane}, "ERR10b"},
+      {"real_00007", {2, 2, 3}, {3, 3, 3}, {.Array2D = plane}, "ERR10b"},
+  };
+  for (const auto& c : cases)
+    EXPECT_STOP(Read(c.dataset, c.lower, c.upper, c.options),
+                "HDF5ReadHyperSlab - ModuleHDF5 - " + c.tag);
+}
+
+}  // namespace
+}  // namespace korva::test

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <numeric>
+
+#include "base/ModuleHDF5.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/PlainHDF5.h"
+
+namespace korva::test {
+
+/// A run with one file object, `id`. Every test also shows that nothing in a file is left open.
+class WithHDF5File : public InRun {
+ protected:
+  static constexpr const char* name = "file.hdf5";
+
+  ~WithHDF5File() override {
+    KillHDF5(id);
+    EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0);
+  }
+
+  void Open(int access, const HDF5Limits& limits = {}) {
+    ConstructHDF5(id, name, access);
+    HDF5SetLimits(id, limits);
+  }
+
+  /// Kills the object and opens its file for a look.
+  PlainFile Closed() {
+    KillHDF5(id);
+    return PlainFile::Open(name);
+  }
+
+  /// An array whose elements count from 0.
+  template <class T, int Rank>
+  static Array<T, Rank> Numbered(const Box<Rank>& box) {
+    auto array = Array<T, Rank>::Over(box);
+    std::iota(array.begin(), array.end(), T{0});
+    return array;
+  }
+
+  int id = 0, status = -1;
+};
+
+}  // namespace korva::test

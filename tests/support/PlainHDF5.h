@@ -1,0 +1,61 @@
+// HDF5 files made and inspected by plain library calls, independently of the code under test.
+#pragma once
+
+#include <hdf5.h>
+
+#include <string>
+#include <vector>
+
+#include "base/HDF5/Handle.h"
+
+namespace korva::test {
+
+/// In the library's order, slowest dimension first.
+using Extents = std::vector<hsize_t>;
+using Values = std::vector<double>;
+using Names = std::vector<std::string>;
+
+/// `count` values from `first`, one apart.
+Values Counting(double first, std::size_t count);
+
+class PlainFile {
+ public:
+  static PlainFile Create(const std::string& name);
+  static PlainFile Open(const std::string& name, unsigned access = H5F_ACC_RDONLY);
+
+  operator hid_t() const { return file_; }
+
+  /// Makes a dataset, and the groups above it. Without values it stays unwritten.
+  Handle Put(const std::string& path, const Extents& extents, const Values& values,
+             hid_t type = H5T_NATIVE_FLOAT, hid_t creation = H5P_DEFAULT) const;
+  void PutGroup(const std::string& path) const;
+  void Remove(const std::string& path) const;
+
+  Names Members(const std::string& group) const;
+  Extents ExtentsOf(const std::string& path) const;
+  Values ValuesOf(const std::string& path) const;
+  bool HasType(const std::string& path, hid_t type) const;
+  /// "Minimum" and "Maximum", which must be single-precision scalars.
+  Values RangeOf(const std::string& path) const;
+  /// "Units", which must be a space-padded scalar string.
+  std::string UnitsOf(const std::string& path) const;
+
+ private:
+  explicit PlainFile(hid_t file) : file_(file) {}
+  Handle Dataset(const std::string& path) const;
+  Handle ScalarAttribute(const std::string& path, const char* name) const;
+
+  Handle file_;
+};
+
+/// Gives `object` an attribute "Units" of this type, scalar unless it has extents.
+void PutUnits(hid_t object, hid_t type, const void* value, const Extents& extents = {});
+void PutUnits(hid_t object, const std::string& text);
+
+Handle StringType(std::size_t size, H5T_cset_t characterSet = H5T_CSET_ASCII);
+Handle Chunked(const Extents& chunk);
+
+/// From now on no file of this process can grow beyond `bytes`, as on a full disk.
+void LimitFileSize(std::size_t bytes);
+
+}  // namespace korva::test
