@@ -1,0 +1,187 @@
+// What the tool refuses, and what it leaves behind when it does.
+
+#include <climits>
+#include <cmath>
+
+#include "tests/tool/Fixture.h"
+
+namespace korva::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Tag(const std::string& routine, int number) {
+  return routine + " - ModuleOstrel - ERR" + std::to_string(number);
+}
+
+void Replace(const PlainFile& file, const std::string& path, const Extents& extents,
+             const Values& values) {
+  file.Remove(path);
+  file.Put(path, extents, values);
+}
+
+class Stops : public Extraction {
+ protected:
+  /// The run must stop before it creates or replaces an output file.
+  static void ExpectRefusal(const std::string& request, const std::string& text,
+                            const std::string& screen) {
+    SCOPED_TRACE(request);
+    WriteFile("out.hdf5", "earlier output");
+    EXPECT_TRUE(Stopped(Run(request), text, screen));
+    EXPECT_EQ(ReadFile("out.hdf5"), "earlier output");
+    EXPECT_FALSE(fs::exists("out1.hdf5"));
+  }
+
+  struct Damage {
+    std::function<void(const PlainFile&)> Apply;
+    std::string Text, Screen;
+  };
+};
+
+TEST_F(Stops, TheRequestMustBeFoundAndNameBothFiles) {
+  EXPECT_TRUE(Stopped(RunAsItStands(), "ModuleEnterData - ConstructEnterData - ERR02",
+                      " Data File does not exists : nomfich.dat\n"));
+  WriteFile("nomfich.dat", "");
+  EXPECT_TRUE(Stopped(RunAsItStands(), "ReadKeywords - Ostrel - ERR01"));
+  EXPECT_TRUE(
+      Contains(ReadFile("Error_and_Messages_1.log"), "Ostrel\nKeyword: IN_MODEL not found"));
+  WriteFile("nomfich.dat", "IN_MODEL : nomfich.dat");
+  EXPECT_TRUE(Stopped(RunAsItStands(), Tag("ReadKeywords", 20)));
+  WriteFile("nomfich.dat", "IN_MODEL : nomfich.dat\nFILENAME : in.hdf5");
+  EXPECT_TRUE(Stopped(RunAsItStands(), Tag("ReadKeywords", 30)));
+}
+
+TEST_F(Stops, ABadRequestIsRefusedBeforeAnyOutput) {
+  const auto window = [](const std::string& limits) {
+    return "XY_WINDOW_OUTPUT : 1\nXY_WINDOW_LIMITS : " + limits + "\n" + Whole;
+  };
+  const auto layers = [](const std::string& limits) {
+    return "LAYERS_OUTPUT : 1\nLAYERS_MIN_MAX : " + limits + "\n" + Whole;
+  };
+  const std::string interval = Temperature + "INTERVAL : 1\n";
+  const std::string cases[][3] = {
+      {"XY_WINDOW_OUTPUT : yes\n" + Whole, Tag("ReadKeywords", 40), ""},
+      {window("1 1 2"), Tag("ReadKeywords", 50), ""},
+      {layers("1"), Tag("ReadKeywords", 80), ""},
+      {interval, Tag("ReadKeywords", 110), " A DT_INTERVAL must be provided!\n"},
+      {interval + "DT_INTERVAL : 0\n", Tag("ReadKeywords", 110), "but is 0"},
+      {Temperature, Tag("ReadKeywords", 120), ""},
+      {"START_TIME : 2010/01/15 12 0 0\n" + Whole, Tag("ReadKeywords", 120), "START_TIME must be"},
+      {"END_TIME : 2010 1 1 4,,0\n" + Whole, Tag("ReadKeywords", 130), "END_TIME must be"},
+      {"END_TIME : 2009 12 31 23 59 59\n" + Whole, Tag("ReadKeywords", 140),
+       " End Time is BEFORE Start Time\n Module :Ostrel\n"},
+      {Whole + "<BeginParameter>\n", Tag("ReadParameters", 20),
+       " \n Error calling ExtractBlockFromBuffer. \n"},
+      {AllTimes, Tag("ReadParameters", 40), " \n No parameter block is indicated in input file.\n"},
+
+      {"FILENAME : none\n" + Whole, Tag("OpenAndDateHDF5File", 10),
+       " \n HDF5 file does not exist:none\n"},
+      {"FILENAME : request.dat\n" + Whole, "ConstructHDF5 - ModuleHDF5 - ERR02", ""},
+      {"START_TIME : 2010 1 5 0 0 0\nEND_TIME : 2010 1 6 0 0 0\n" + Temperature,
+       Tag("OpenAndDateHDF5File", 40),
+       " 2010.  1.  6.  0.  0.  0.\n There is no requested data in the HDF5 file provided.\n"},
+      {interval + "DT_INTERVAL : 14400\n", Tag("OpenAndDateHDF5File", 60), "Interval is longer"},
+      {Whole + Parameter("oxygen", "/None"), Tag("InquireParameters", 10),
+       " \n HDF5 file: in.hdf5\n Does not contain group required: /None\n For parameter: oxygen\n"},
+      {Whole + Parameter("oxygen", "/Results"), Tag("InquireParameters", 20),
+       " \n Parameter to extract not time dependent: oxygen\n"},
+
+      {window("1 3 2 2"), Tag("CheckRequestWindow", 10), "reversed: j from 3 to 2"},
+      {layers("3 2"), Tag("CheckRequestWindow", 10), "reversed: k from 3 to 2"},
+      {window("0 1 2 2"), Tag("FitWindow", 10), "asks for i from 0 to 2"},
+      {window("1 1 5 5"), Tag("FitWindow", 10), "temperature) has only j from 1 to 4"},
+      {window("1 1 2147483647 4"), Tag("FitWindow", 10), "has only i from 1 to 5"},
+      {layers("1 4"), Tag("FitWindow", 10), "LAYERS_MIN_MAX asks for k from 1 to 4"},
+  };
+  for (const auto& [request, text, screen] : cases) ExpectRefusal(request, text, screen);
+}
+
+TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
+  const auto third = [](Values time) {
+    return [=](auto& file) { Replace(file, "/Time/Time_00003", {time.size()}, time); };
+  };
+  const Damage cases[] = {
+      {third({2010, 1, 1, 1, 0, 0}), Tag("OpenAndDateHDF5File", 80),
+       "Instant 3 of the time axis is not later"},
+      {third({2010, 1, 1, 2, NAN, 0}), Tag("OpenAndDateHDF5File", 80), "not finite"},
+      {third({2010, 1, 1, 2, 0, 0, 0}), "HDF5ReadDataR4_1D - ModuleHDF5 - ERR08",
+       "/Time/Time_00003 has the extents 7 instead of 6"},
+      {[](auto& file) {
+         Replace(file, "/Grid/Latitude", {4, 5}, {});
+       },
+       Tag("FitWindow", 10), "one more in a grid of cell corners"},
+      {[](auto& file) {
+         file.Put("/Grid/Names", {2, 2}, {}, StringType(4));
+       },
+       Tag("InquireSubGroup", 20), ""},
+      {[](auto& file) {
+         H5Lcreate_hard(file, "/Grid", file, "/Grid/Again", H5P_DEFAULT, H5P_DEFAULT);
+       },
+       Tag("InquireSubGroup", 30), "longer than 128"},
+      {[](auto& file) {
+         file.Put("/Grid/Vast", {hsize_t{1} << 40, INT_MAX}, {}, H5T_NATIVE_INT, Chunked({1, 1}));
+       },
+       Tag("RequireRoom", 10), "Vast (in /Grid) is too large to hold"},
+      {[](auto& file) {
+         file.Remove("/Results/temperature/T_00001");
+         file.PutGroup("/Results/temperature/T_00001");
+       },
+       Tag("InquireParameters", 30), "not a dataset"},
+  };
+  for (const Damage& c : cases) {
+    MakeInput({0, 1, 2, 3, 4});
+    c.Apply(Input());
+    ExpectRefusal("XY_WINDOW_OUTPUT : 1\nXY_WINDOW_LIMITS : 1 1 5 4\n" + Whole, c.Text, c.Screen);
+  }
+
+  MakeInput({});
+  ExpectRefusal(Whole, Tag("OpenAndDateHDF5File", 80), "time axis is empty");
+  MakeInput({0});
+  ExpectRefusal("INTERVAL : 1\nDT_INTERVAL : 60\n" + Temperature, Tag("OpenAndDateHDF5File", 50),
+                " \n HDF5 file provided has only one time.\n");
+}
+
+TEST_F(Stops, TheInputIsNeverOverwritten) {
+  const std::string before = ReadFile("in.hdf5");
+  fs::create_symlink("in.hdf5", "soft.hdf5");
+  fs::create_hard_link("in.hdf5", "out2.hdf5");
+  for (const std::string lines : {"OUTPUTFILENAME : ./in.hdf5\n", "OUTPUTFILENAME : soft.hdf5\n",
+                                  "INTERVAL : 1\nDT_INTERVAL : 7200\n"})
+    ExpectRefusal(lines + Whole, Tag("PrepareOutput", 10), "would overwrite the input");
+  EXPECT_TRUE(ReadFile("in.hdf5") == before);
+}
+
+TEST_F(Stops, AFaultMetOnTheWayLeavesWhatWasWrittenReadable) {
+  const Damage cases[] = {
+      {[](auto& file) { file.Remove("/Grid/ConnectionX"); }, Tag("OpenOutputFile", 80), ""},
+      {[](auto& file) { file.Remove("/Grid/VerticalZ/Vertical_00002"); },
+       Tag("ReadTimeDependentFields", 10), "/Grid/VerticalZ has too few members"},
+      {[](auto& file) {
+         Replace(file, "/Results/temperature/T_00004", {3, 5, 4}, {});
+       },
+       "HDF5ReadDataR4_3D - ModuleHDF5 - ERR08b", "T_00004 has the extents 4 x 5 x 3"},
+  };
+  for (const Damage& c : cases) {
+    MakeInput({0, 1, 2, 3, 4});
+    c.Apply(Input());
+    fs::remove("out.hdf5");
+    EXPECT_TRUE(Stopped(Run("XY_WINDOW_OUTPUT : 1\nXY_WINDOW_LIMITS : 1 1 5 4\n" + Whole), c.Text,
+                        c.Screen));
+    EXPECT_EQ(Output().ValuesOf("/Grid/WaterPoints"), Cells(0, AllCells));
+  }
+}
+
+TEST_F(Stops, AFullDiskIsAStopAtEveryStage) {
+  Extract(Whole);
+  const std::size_t needed = fs::file_size("out.hdf5");
+  // The limit also holds for the screen and the logs, so it leaves room for those.
+  for (std::size_t limit = 8000; limit < needed; limit += needed / 16) {
+    const Outcome outcome = Run(Whole, [&] { LimitFileSize(limit); });
+    EXPECT_EQ(outcome.Status, 1) << limit;
+    EXPECT_TRUE(Contains(outcome.Screen, "The disk is full"));
+    EXPECT_TRUE(Contains(Lines(outcome.Errors).back(), " - ModuleHDF5 - ERR"));
+  }
+}
+
+}  // namespace
+}  // namespace korva::test

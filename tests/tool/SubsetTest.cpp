@@ -1,0 +1,199 @@
+// What a successful extraction writes.
+
+#include "tests/tool/Fixture.h"
+
+namespace korva::test {
+namespace {
+
+using Subset = Extraction;
+using Instants = std::vector<int>;
+
+TEST_F(Subset, AWindowOfCellsLayersAndInstantsIsCutFromEveryItem) {
+  const std::string before = ReadFile("in.hdf5");
+  WriteFile("out.hdf5", "to be replaced");
+  const std::string screen = Extract(
+      "XY_WINDOW_OUTPUT : 1\nXY_WINDOW_LIMITS : 2 3 5 4\nLAYERS_OUTPUT : 1\nLAYERS_MIN_MAX : 2 3\n"
+      "START_TIME : 2010 1 1 1 0 0\nEND_TIME : 2010 1 1 2 0 0\n" +
+      Temperature + Parameter("Level", "/Results/level"));
+
+  EXPECT_EQ(screen,
+            " \n The property name is not recognised by the model: Level\n"
+            " ConstructParameters - ModuleOstrel - WARN10\n"
+            " \n Reading time independent data...\n \n Writing time independent data...\n"
+            " \n Reading time dependent data...\n Reading OpenPoints fields\n"
+            " Reading VerticalZ fields\n Reading temperature fields\n Reading Level fields\n"
+            " \n Writing time dependent data...\n Writing OpenPoints fields\n"
+            " Writing VerticalZ fields\n Writing temperature fields\n Writing Level fields\n \n");
+  EXPECT_TRUE(ReadFile("in.hdf5") == before);
+
+  const IndexWindow block{2, 5, 3, 4, 2, 3}, plane{2, 5, 3, 4, 0, 0}, corners{2, 6, 3, 5, 0, 0};
+  const hid_t real = H5T_NATIVE_FLOAT, integer = H5T_NATIVE_INT;
+  const struct {
+    const char* path;
+    Extents extents;
+    Values values;
+    hid_t type;
+    const char* units;
+  } datasets[] = {
+      {"/Grid/Bathymetry", {2, 4}, Cells(0, plane), real, "m"},
+      {"/Grid/Latitude", {3, 5}, Cells(0, corners), real, "m"},
+      {"/Grid/ConnectionY", {3, 5}, Cells(0, corners), real, "m"},
+      {"/Grid/WaterPoints", {2, 2, 4}, Cells(0, block), integer, "-"},
+      {"/Grid/OpenPoints/OpenPoints_00001", {2, 2, 4}, Cells(2, block), integer, "-"},
+      {"/Grid/VerticalZ/VerticalZ_00002", {2, 2, 4}, Cells(3, block), real, "m"},
+      {"/Results/temperature/temperature_00002", {2, 2, 4}, Cells(3, block), real, "degC"},
+      {"/Results/level/Level_00001", {2, 4}, Cells(2, plane), real, "cm"},
+      {"/Time/Time_00002", {6}, {2010, 1, 1, 2, 0, 0}, real, "YYYY/MM/DD HH:MM:SS"},
+  };
+  const PlainFile file = Output();
+  for (const auto& d : datasets) {
+    SCOPED_TRACE(d.path);
+    EXPECT_EQ(file.ExtentsOf(d.path), d.extents);
+    EXPECT_EQ(file.ValuesOf(d.path), d.values);
+    EXPECT_TRUE(file.HasType(d.path, d.type));
+    EXPECT_EQ(file.UnitsOf(d.path), d.units);
+  }
+  EXPECT_EQ(file.Members("/Results/level"), (Names{"Level_00001", "Level_00002"}));
+  EXPECT_EQ(file.RangeOf("/Results/temperature"), (Values{2232, 3345}));
+
+  std::string keywords;
+  for (const std::string& line : Lines(ReadFile("UsedKeyWords_1.dat")))
+    keywords += line.substr(0, line.find(' ', 1));
+  EXPECT_EQ(keywords,
+            " IN_MODEL FILENAME OUTPUTFILENAME XY_WINDOW_OUTPUT XY_WINDOW_LIMITS LAYERS_OUTPUT"
+            " LAYERS_MIN_MAX INTERVAL START_TIME END_TIME CONVERT_V3_TO_V4"
+            " PROPERTY HDF_GROUP PROPERTY HDF_GROUP");
+  EXPECT_TRUE(
+      ReadFile("Error_and_Messages_1.log").starts_with(" Registered Module  : EnterData\n"));
+}
+
+TEST_F(Subset, TheTimeWindowMovesInwardOntoInstants) {
+  const std::string all =
+      " \n All HDF5 data is already included in requested period.\n"
+      " Time Extraction is not needed only spatial!\n OpenAndDateHDF5File - ModuleOstrel - "
+      "WARN10\n";
+  const std::string lackingAfter =
+      " \n Data lacking from\n 2010.  1.  1.  4.  0.  0.\n to\n 2010.  1. 15. 12.  0.  0.\n";
+  const std::string lackingBefore =
+      " \n Data lacking from\n 2009. 12. 31. 12.  0.  0.\n to\n 2010.  1.  1.  0.  0.  0.\n";
+  const struct {
+    std::string start, end;
+    Instants instants;
+    std::string notices;
+  } cases[] = {
+      {"2010 1 1 0 30 0", "2010 1 1 3 30 0", {2, 3, 4}, ""},
+      {"2010 1 1 1 10 0", "2010 1 1 1 50 0", {}, ""},
+      {"2010 1 1 0 0 0", "2010 1 1 4 0 0", {1, 2, 3, 4, 5}, all},
+      {"2009 12 31 12 0 0", "2010 1 15 12 0 0", {1, 2, 3, 4, 5}, all + lackingAfter},
+      {"2009 12 31 12 0 0", "2010 1 1 0 0 0", {1}, lackingBefore},
+      {"2010 1 1 4 0 0", "2010 1 15 12 0 0", {5}, lackingAfter},
+      {"2010 1 1 1 30 0",
+       "2010 1 1 2 30 0",
+       {3},
+       " \n File has only one relevant time:\n 2010.  1.  1.  2.  0.  0.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start + " to " + c.end);
+    const std::string screen =
+        Extract("START_TIME : " + c.start + "\nEND_TIME : " + c.end + "\n" + Temperature);
+    EXPECT_EQ(screen.substr(0, screen.find(" \n Reading time independent")), c.notices);
+    EXPECT_EQ(InstantsIn("out.hdf5"), c.instants);
+  }
+}
+
+TEST_F(Subset, IntervalFilesShareTheirBoundaryInstantAndBridgeGaps) {
+  const struct {
+    Values hours;
+    int seconds;
+    std::string name, root;
+    std::vector<Instants> files;
+  } cases[] = {
+      {{0, 1, 2, 3, 4}, 7200, "even.hdf5", "even", {{1, 2, 3}, {3, 4, 5}}},
+      {{0, 1, 2, 3, 4}, 5400, "out.h5", "o", {{1, 2}, {2, 3, 4}, {4, 5}}},
+      {{0, 3, 4}, 3600, "tiny", "", {{1}, {1}, {1, 2}, {2, 3}}},
+  };
+  for (const auto& c : cases) {
+    MakeInput(c.hours);
+    Extract("OUTPUTFILENAME : " + c.name +
+            "\nINTERVAL : 1\nDT_INTERVAL : " + std::to_string(c.seconds) + "\n" + Temperature);
+    const auto fileName = [&](std::size_t n) { return c.root + std::to_string(n + 1) + ".hdf5"; };
+    for (std::size_t n = 0; n < c.files.size(); ++n)
+      EXPECT_EQ(InstantsIn(fileName(n), c.hours), c.files[n]);
+    EXPECT_FALSE(std::filesystem::exists(fileName(c.files.size())));
+    EXPECT_FALSE(std::filesystem::exists(c.name));
+  }
+}
+
+TEST_F(Subset, APlanMayHave499FilesButNot500) {
+  const std::string request = "INTERVAL : 1\nDT_INTERVAL : 1\n" + Temperature;
+  const auto endAfter = [](double minutes, double seconds) {
+    MakeInput({0, 1});
+    Input().Remove("/Time/Time_00002");
+    Input().Put("/Time/Time_00002", {6}, {2010, 1, 1, 0, minutes, seconds});
+  };
+  endAfter(8, 20);
+  EXPECT_TRUE(Stopped(Run(request), "OpenAndDateHDF5File - ModuleOstrel - ERR90", "more than 499"));
+  EXPECT_FALSE(std::filesystem::exists("out1.hdf5"));
+
+  endAfter(8, 19);
+  Extract(request);
+  EXPECT_EQ(Output("out499.hdf5").ValuesOf("/Results/temperature/temperature_00002"),
+            Cells(2, AllCells));
+}
+
+TEST_F(Subset, ParametersAreReadUnderTheirOldNamesAndWrittenUnderTheNew) {
+  const std::string screen = Extract(
+      AllTimes + Temperature +
+      "CONVERT_V3_TO_V4 : 1\n<BeginParameter>\nPROPERTY : water level\nHDF_GROUP : /New/surface\n"
+      "PROPERTY_V3 : level\nHDF_GROUP_V3 : /Results/level\n<EndParameter>\n");
+  EXPECT_TRUE(Contains(screen, " Reading level fields\n"));
+  EXPECT_TRUE(Contains(screen, " Writing water level fields\n"));
+  EXPECT_EQ(Output().Members("/Results"), Names{"temperature"});
+  EXPECT_EQ(Output().ValuesOf("/New/surface/water level_00005"), Cells(5, {1, 5, 1, 4, 0, 0}));
+}
+
+TEST_F(Subset, TheWalkFindsTheWholeGridAndEndsAfterIt) {
+  {
+    const PlainFile file = Input();
+    for (const char* group : {"/Fluxes", "/Residual", "/Statistics", "/Grid/Nested/OpenPoints"})
+      file.PutGroup(group);
+    file.Put("/Grid/Nested/Slope", {1, 2}, {7, 8}, H5T_STD_I16BE);
+    file.Put("/Grid/Nested/Levels", {3}, {1, 2, 3});
+  }
+  const std::string screen = Extract(Whole);
+  EXPECT_TRUE(Contains(screen, " \n Residual group is present in file but not extracted.\n"));
+  EXPECT_FALSE(Contains(screen, "Statistics"));
+
+  const PlainFile file = Output();
+  EXPECT_EQ(file.Members("/"), (Names{"Grid", "Results", "Time"}));
+  EXPECT_EQ(file.Members("/Grid"), Input().Members("/Grid"));
+  EXPECT_EQ(file.Members("/Grid/Nested"), Names{"Slope"});
+  EXPECT_EQ(file.ValuesOf("/Grid/Nested/Slope"), (Values{7, 8}));
+  EXPECT_EQ(file.UnitsOf("/Grid/Nested/Slope"), NullText);
+}
+
+TEST_F(Subset, FieldsMeetTheirOwnInstantPast99999) {
+  {
+    // The size of the group decides, so it can be longer than the time axis, and most of its
+    // members can be links.
+    const PlainFile file = Input();
+    for (int n = 6; n <= 100'002; ++n)
+      H5Lcreate_soft("nowhere", file, Numbered("/Grid/OpenPoints/OpenPoints", n).c_str(),
+                     H5P_DEFAULT, H5P_DEFAULT);
+    // In plain order this member would come between the first two.
+    H5Lmove(file, "/Grid/OpenPoints/OpenPoints_100002", file, "/Grid/OpenPoints/OpenPoints_000010",
+            H5P_DEFAULT, H5P_DEFAULT);
+  }
+  Extract(Whole);
+  EXPECT_EQ(InstantsIn("out.hdf5"), (Instants{1, 2, 3, 4, 5}));
+}
+
+TEST_F(Subset, ASmallGroupKeepsThePlainOrderOfItsNames) {
+  H5Lmove(Input(), "/Results/temperature/T_00001", H5L_SAME_LOC,
+          "/Results/temperature/A longer name", H5P_DEFAULT, H5P_DEFAULT);
+  Extract(Whole);
+  EXPECT_EQ(InstantsIn("out.hdf5"), (Instants{1, 2, 3, 4, 5}));
+}
+
+}  // namespace
+}  // namespace korva::test

@@ -1,0 +1,165 @@
+// What one extraction knows, and the stages that work on it. Private to the tool.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/ModuleGlobalData.h"
+#include "base/ModuleHDF5.h"
+#include "base/ModuleTime.h"
+#include "platform/Array.h"
+#include "platform/Stop.h"
+
+namespace korva::ostrel {
+
+/// The window part of one dataset, under the indices that it has in the input.
+struct ItemField {
+  std::string Name;
+  std::variant<std::monostate, Array<float, 2>, Array<int, 2>, Array<float, 3>, Array<int, 3>>
+      Values;
+};
+
+enum class NumberType { Real, Integer };
+
+/// A grid dataset, or a group that holds one dataset per instant.
+struct ExtractItem {
+  std::string Group, Name;              ///< In the input.
+  std::string OutputGroup, OutputName;  ///< The same, unless names are converted.
+  int Rank = 0;
+  std::string Units;
+  std::array<int, 7> Dims{};
+  NumberType NumType = NumberType::Real;
+  IndexWindow WriteWindow;
+  /// The position in the group of each instant's dataset; empty when that is the instant's own.
+  std::vector<int> Positions;
+  std::vector<ItemField> Fields;
+
+  /// Datasets of any other rank are not copied.
+  bool IsCopied() const { return Rank == 2 || Rank == 3; }
+};
+
+/// The single output file, or one interval file.
+struct OutputFile {
+  std::string Name;
+  int HDF5ID = 0;
+};
+
+struct ExtractInstance {
+  // The request.
+  std::string DataFile, FileName, OutputFileName;
+  bool XYWindowOutput = false, LayersOutput = false, Interval = false, ConvertV3ToV4 = false;
+  IndexWindow RequestWindow{0, 0, 0, 0, 0, 0};
+  int DTInterval = 0;
+  TimeInstant StartTime, EndTime;
+
+  // The plan. Instants are counted from 1 along the input's time axis.
+  int InstantsNumber = 0, StartInstant = 0, EndInstant = 0;
+  std::vector<TimeInstant> InstantsArray;  ///< The chosen ones.
+  std::vector<OutputFile> OutputFiles;
+
+  int InputHDF5ID = 0;
+  hid_t FileID = H5I_INVALID_HID;  ///< Of the input, while its items are being found.
+  std::vector<ExtractItem> TimeIndependentItems, GridTimeDependentItems, ParameterItems;
+
+  /// In the order in which they are read and written.
+  std::vector<ExtractItem*> TimeDependentItems() {
+    std::vector<ExtractItem*> items;
+    for (ExtractItem& item : GridTimeDependentItems) items.push_back(&item);
+    for (ExtractItem& item : ParameterItems) items.push_back(&item);
+    return items;
+  }
+};
+
+/// Appends an item that is written under the names it is read under.
+inline ExtractItem& AddItem(std::vector<ExtractItem>& Items, std::string_view Group,
+                            std::string_view Name) {
+  ExtractItem& item = Items.emplace_back();
+  item.Group = item.OutputGroup = Group;
+  item.Name = item.OutputName = Name;
+  return item;
+}
+
+inline ItemField& AddField(ExtractItem& Item, std::string_view Name) {
+  return Item.Fields.emplace_back(ItemField{std::string(Name), {}});
+}
+
+inline void KillIndividualField(ItemField& Field) { Field.Values = {}; }
+
+inline void KillItemFields(ExtractItem& Item) {
+  for (ItemField& field : Item.Fields) KillIndividualField(field);
+}
+
+/// Passed as the `STAT` of a call, stops the run when the call reports anything but `StatusOk`.
+/// That happens as this temporary ends, at the end of the statement.
+class OrStop {
+ public:
+  explicit OrStop(std::string_view stopText) : stopText_(stopText) {}
+  ~OrStop() {
+    if (status_ != StatusOk) Stop(stopText_);
+  }
+  operator int*() && { return &status_; }
+
+ private:
+  std::string_view stopText_;
+  int status_ = StatusUnknown;
+};
+
+// Request.cpp
+
+void ReadKeywords(ExtractInstance& Instance);
+
+// Plan.cpp
+
+/// Chooses the instants, names the output files and finds the items.
+void OpenAndDateHDF5File(ExtractInstance& Instance);
+
+// Walk.cpp
+
+void InquireParameters(ExtractInstance& Instance);
+
+/// Finds the grid items at and below `GroupName`, and reads the time-independent ones.
+void InquireSubGroup(ExtractInstance& Instance, const std::string& GroupName);
+
+// Fields.cpp
+
+/// Whether the item gives the corners of the cells, and so has a further row and column.
+bool IsCornerGrid(const ExtractItem& Item);
+
+/// Stops the run when the window or the layer range is reversed.
+void CheckRequestWindow(const ExtractInstance& Instance);
+
+/// Sets the item's `WriteWindow`. Stops the run when it does not lie inside the item.
+void FitWindow(const ExtractInstance& Instance, ExtractItem& Item);
+
+/// Stops the run unless `FieldCount` fields of the item can be read, held and written, beside the
+/// `HeldBytes` of other items. Returns the bytes held with these.
+double RequireRoom(const ExtractItem& Item, std::size_t FieldCount, double HeldBytes = 0);
+
+/// Reads the dataset that the field names, and keeps its window part.
+void ReadItemField(const ExtractInstance& Instance, const ExtractItem& Item, ItemField& Field);
+
+/// The stop texts of setting the window and of writing reals or integers.
+struct WriteStops {
+  std::string_view Limits, Real, Integer;
+};
+
+void WriteField(int HDF5ID, const ExtractItem& Item, const ItemField& Field,
+                std::optional<int> OutputNumber, const WriteStops& Stops);
+
+// Output.cpp
+
+/// Creates the output files and writes the time-independent items into each.
+void PrepareOutput(ExtractInstance& Instance);
+
+// TimePass.cpp
+
+/// Writes the time axis and reads the fields of all chosen instants.
+void OpenAndReadHDF5File(ExtractInstance& Instance);
+
+void WriteItemFields(const ExtractInstance& Instance, const ExtractItem& Item);
+
+}  // namespace korva::ostrel

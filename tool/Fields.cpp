@@ -1,0 +1,139 @@
+// The window of an item, and the way of its fields from the input through memory to the output.
+
+#include <algorithm>
+
+#include "platform/Machine.h"
+#include "platform/Screen.h"
+#include "platform/Text.h"
+#include "tool/Extraction.h"
+
+namespace korva::ostrel {
+namespace {
+
+constexpr double BytesPerValue = 4;
+/// A dataset is written as one chunk, and a chunk of an HDF5 file stays below 4 GiB.
+constexpr double MaxChunkBytes = 0xFFFFFFFF;
+
+std::string RangeText(char axis, Bounds range) {
+  return Join(axis, " from ", std::to_string(range.Lower), " to ", std::to_string(range.Upper));
+}
+
+std::string Label(const ExtractItem& item) { return Join(item.Name, " (in ", item.Group, ")"); }
+
+IndexWindow WholeOf(const ExtractItem& item) {
+  return {1, item.Dims[0], 1, item.Dims[1], 1, item.Rank == 3 ? item.Dims[2] : 1};
+}
+
+double BytesOf(const IndexWindow& window) {
+  double bytes = BytesPerValue;
+  for (const Bounds& range : BoxOf<3>(window)) bytes *= static_cast<double>(range.Extent());
+  return bytes;
+}
+
+void SetLimits(int id, const IndexWindow& w, std::string_view stopText) {
+  HDF5SetLimits(id, {w.ILB, w.IUB, w.JLB, w.JUB, w.KLB, w.KUB}, OrStop(stopText));
+}
+
+template <class T, int Rank>
+void ReadWindowPart(const HDF5Reader<T, Rank>& read, int input, const ExtractItem& item,
+                    ItemField& field, std::string_view stopText) {
+  auto values = Array<T, Rank>::Over(BoxOf<Rank>(WholeOf(item)));
+  read(input, item.Group, field.Name, values, {}, OrStop(stopText));
+  const Box<Rank> window = BoxOf<Rank>(item.WriteWindow);
+  if (window != values.Shape()) values = Array<T, Rank>::CopyOf(values.Section(window));
+  field.Values = std::move(values);
+}
+
+}  // namespace
+
+bool IsCornerGrid(const ExtractItem& Item) {
+  constexpr std::string_view names[] = {"Latitude", "Longitude", "ConnectionX", "ConnectionY"};
+  return std::ranges::count(names, Item.OutputName) > 0;
+}
+
+void CheckRequestWindow(const ExtractInstance& Instance) {
+  const Box<3> requested = BoxOf<3>(Instance.RequestWindow);
+  for (int axis = 0; axis < 3; ++axis) {
+    if (requested[axis].Extent() > 0) continue;
+    Print(axis < 2 ? "XY_WINDOW_LIMITS (ILB JLB IUB JUB)" : "LAYERS_MIN_MAX",
+          " is reversed: ", RangeText("ijk"[axis], requested[axis]));
+    Stop("CheckRequestWindow - ModuleOstrel - ERR10");
+  }
+}
+
+void FitWindow(const ExtractInstance& Instance, ExtractItem& Item) {
+  if (!Item.IsCopied()) return;
+  const Box<3> whole = BoxOf<3>(WholeOf(Item)), requested = BoxOf<3>(Instance.RequestWindow);
+  Box<3> window = whole;
+  for (int axis = 0; axis < Item.Rank; ++axis) {
+    const bool isCut = axis < 2 ? Instance.XYWindowOutput : Instance.LayersOutput;
+    const int extra = isCut && axis < 2 && IsCornerGrid(Item) ? 1 : 0;
+    if (isCut) window[axis] = requested[axis];
+    if (window[axis].Lower < 1 || window[axis].Upper > whole[axis].Upper - extra ||
+        window[axis].Extent() == 0) {
+      Print(Label(Item), " has only ", RangeText("ijk"[axis], whole[axis]), ".");
+      if (isCut)
+        Print(axis < 2 ? "XY_WINDOW_LIMITS" : "LAYERS_MIN_MAX", " asks for ",
+              RangeText("ijk"[axis], window[axis]),
+              extra ? ", and for one more in a grid of cell corners." : ".");
+      Stop("FitWindow - ModuleOstrel - ERR10");
+    }
+    window[axis].Upper += extra;
+  }
+  const auto& [i, j, k] = window;
+  Item.WriteWindow = {i.Lower, i.Upper, j.Lower, j.Upper, k.Lower, k.Upper};
+}
+
+double RequireRoom(const ExtractItem& Item, std::size_t FieldCount, double HeldBytes) {
+  if (!Item.IsCopied() || FieldCount == 0) return HeldBytes;
+  const double whole = BytesOf(WholeOf(Item)), part = BytesOf(Item.WriteWindow);
+  HeldBytes += part * static_cast<double>(FieldCount);
+  const char* problem = whole > MemoryLimit()       ? "One field does not fit into memory."
+                        : part > MaxChunkBytes      ? "One field of the output would exceed 4 GB."
+                        : HeldBytes > MemoryLimit() ? "The chosen instants do not fit into memory."
+                                                    : nullptr;
+  if (!problem) return HeldBytes;
+
+  std::string extents = std::to_string(Item.Dims[0]);
+  for (int axis = 1; axis < Item.Rank; ++axis)
+    extents += Join(" x ", std::to_string(Item.Dims[axis]));
+  Print(Label(Item), " is too large to hold, with extents ", extents);
+  Print(problem);
+  Stop("RequireRoom - ModuleOstrel - ERR10");
+}
+
+void ReadItemField(const ExtractInstance& Instance, const ExtractItem& Item, ItemField& Field) {
+  const int input = Instance.InputHDF5ID;
+  const bool real = Item.NumType == NumberType::Real;
+  if (Item.Rank == 2) {
+    SetLimits(input, WholeOf(Item), "ReadItemField - ModuleOstrel - ERR10");
+    if (real)
+      ReadWindowPart(HDF5ReadDataR4_2D, input, Item, Field, "ReadItemField - ModuleOstrel - ERR20");
+    else
+      ReadWindowPart(HDF5ReadDataI4_2D, input, Item, Field, "ReadItemField - ModuleOstrel - ERR30");
+  } else if (Item.Rank == 3) {
+    SetLimits(input, WholeOf(Item), "ReadItemField - ModuleOstrel - ERR40");
+    if (real)
+      ReadWindowPart(HDF5ReadDataR4_3D, input, Item, Field, "ReadItemField - ModuleOstrel - ERR50");
+    else
+      ReadWindowPart(HDF5ReadDataI4_3D, input, Item, Field, "ReadItemField - ModuleOstrel - ERR60");
+  }
+}
+
+void WriteField(int HDF5ID, const ExtractItem& Item, const ItemField& Field,
+                std::optional<int> OutputNumber, const WriteStops& Stops) {
+  const auto writeIfHeld = [&]<class T, int Rank>(const HDF5Writer<T, Rank>& write,
+                                                  std::string_view stopText) {
+    const auto* values = std::get_if<Array<T, Rank>>(&Field.Values);
+    if (!values) return;
+    SetLimits(HDF5ID, Item.WriteWindow, Stops.Limits);
+    write(HDF5ID, Item.OutputGroup, Item.OutputName, Item.Units, *values, OutputNumber,
+          OrStop(stopText));
+  };
+  writeIfHeld(HDF5WriteDataR4_2D, Stops.Real);
+  writeIfHeld(HDF5WriteDataI4_2D, Stops.Integer);
+  writeIfHeld(HDF5WriteDataR4_3D, Stops.Real);
+  writeIfHeld(HDF5WriteDataI4_3D, Stops.Integer);
+}
+
+}  // namespace korva::ostrel

@@ -1,0 +1,161 @@
+// The input's time axis, and from it the instants to extract and the files to write.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Screen.h"
+#include "platform/Text.h"
+#include "platform/TextFile.h"
+#include "tool/Extraction.h"
+
+namespace korva::ostrel {
+namespace {
+
+/// All interval files are open at once, and the input takes one object too.
+constexpr std::size_t MaxIntervalFiles = MaxInstances - 1;
+
+using TimeAxis = std::vector<TimeInstant>;
+
+void PrintDate(const TimeInstant& time) { PrintLine(Join(" ", DateText(time))); }
+
+void PrintLacking(const TimeInstant& from, const TimeInstant& to) {
+  Print();
+  Print("Data lacking from");
+  PrintDate(from);
+  Print("to");
+  PrintDate(to);
+}
+
+TimeInstant HDF5TimeInstant(int input, int instant) {
+  std::array<float, 6> components{};
+  HDF5SetLimits(input, {.ILB = 1, .IUB = 6}, OrStop("HDF5TimeInstant - ModuleOstrel - ERR10"));
+  HDF5ReadDataR4_1D(input, "/Time", "Time", {components.data(), {{{1, 6}}}}, instant,
+                    OrStop("HDF5TimeInstant - ModuleOstrel - ERR20"));
+  return InstantOf(components);
+}
+
+TimeAxis ReadTimeAxis(int input, int count) {
+  constexpr std::string_view stopText = "OpenAndDateHDF5File - ModuleOstrel - ERR80";
+  if (count == 0) {
+    Print("The time axis is empty: the group /Time holds no instant.");
+    Stop(stopText);
+  }
+  TimeAxis axis;
+  for (int instant = 1; instant <= count; ++instant) {
+    const TimeInstant time = HDF5TimeInstant(input, instant);
+    const bool finite =
+        std::ranges::all_of(ComponentsOf(time), [](float x) { return std::isfinite(x); });
+    if (!finite || (instant > 1 && time <= axis.back())) {
+      Print("Instant ", std::to_string(instant), " of the time axis is ",
+            finite ? "not later than the one before:" : "not finite:");
+      if (finite) PrintDate(axis.back());
+      PrintDate(time);
+      Stop(stopText);
+    }
+    axis.push_back(time);
+  }
+  return axis;
+}
+
+void PlanTimeWindow(ExtractInstance& instance, const TimeAxis& axis) {
+  const TimeInstant &start = instance.StartTime, &end = instance.EndTime;
+  const TimeInstant &first = axis.front(), &last = axis.back();
+
+  if (end < first || start > last) {
+    PrintLacking(start, end);
+    Print("There is no requested data in the HDF5 file provided.");
+    Stop("OpenAndDateHDF5File - ModuleOstrel - ERR40");
+  }
+  if (last <= end) {
+    if (first >= start) {
+      Print();
+      Print("All HDF5 data is already included in requested period.");
+      Print("Time Extraction is not needed only spatial!");
+      Print("OpenAndDateHDF5File - ModuleOstrel - WARN10");
+    }
+    if (last < end) PrintLacking(last, end);
+  } else if (first > start) {
+    PrintLacking(start, first);
+  }
+
+  // A window between two instants chooses none: it ends one before it starts.
+  instance.StartInstant =
+      static_cast<int>(std::ranges::lower_bound(axis, start) - axis.begin()) + 1;
+  instance.EndInstant = static_cast<int>(std::ranges::upper_bound(axis, end) - axis.begin());
+  if (instance.StartInstant == instance.EndInstant && start >= first && end <= last) {
+    Print();
+    Print("File has only one relevant time:");
+    PrintDate(axis[instance.StartInstant - 1]);
+  }
+  instance.OutputFiles.push_back({instance.OutputFileName});
+}
+
+void AddIntervalHDF5(ExtractInstance& instance) {
+  if (instance.OutputFiles.size() == MaxIntervalFiles) {
+    Print("A DT_INTERVAL of ", std::to_string(instance.DTInterval), " seconds gives more than ",
+          std::to_string(MaxIntervalFiles), " interval files.");
+    Stop("OpenAndDateHDF5File - ModuleOstrel - ERR90");
+  }
+  // The name loses as many characters as the ending has, whatever they are.
+  constexpr std::string_view ending = ".hdf5";
+  const std::string_view name = instance.OutputFileName;
+  const auto root = TrimRight(name.substr(0, name.size() - std::min(name.size(), ending.size())));
+  instance.OutputFiles.push_back(
+      {Join(root, std::to_string(instance.OutputFiles.size() + 1), ending)});
+}
+
+void PlanIntervals(ExtractInstance& instance, const TimeAxis& axis) {
+  instance.StartInstant = 1;
+  instance.EndInstant = instance.InstantsNumber;
+  if (axis.size() == 1) {
+    Print();
+    Print("HDF5 file provided has only one time.");
+    Print("HDF5 must have at least 2 times for interval extraction.");
+    Stop("OpenAndDateHDF5File - ModuleOstrel - ERR50");
+  }
+  for (TimeInstant start = axis.front(); start < axis.back(); start = start + instance.DTInterval)
+    AddIntervalHDF5(instance);
+  if (instance.OutputFiles.size() == 1) {
+    Print();
+    Print("Interval is longer than provided HDF5 time period.");
+    Print("Interval must be shorter for interval extraction.");
+    Stop("OpenAndDateHDF5File - ModuleOstrel - ERR60");
+  }
+}
+
+}  // namespace
+
+void OpenAndDateHDF5File(ExtractInstance& Instance) {
+  if (!FileExists(Instance.FileName)) {
+    Print();
+    Print("HDF5 file does not exist:", Instance.FileName);
+    Stop("OpenAndDateHDF5File - ModuleOstrel - ERR10");
+  }
+  ConstructHDF5(Instance.InputHDF5ID, Instance.FileName, AccessReadOnly,
+                OrStop("OpenAndDateHDF5File - ModuleOstrel - ERR20"));
+  GetHDF5GroupNumberOfItems(Instance.InputHDF5ID, "/Time", Instance.InstantsNumber,
+                            OrStop("OpenAndDateHDF5File - ModuleOstrel - ERR30"));
+
+  const TimeAxis axis = ReadTimeAxis(Instance.InputHDF5ID, Instance.InstantsNumber);
+  if (Instance.Interval)
+    PlanIntervals(Instance, axis);
+  else
+    PlanTimeWindow(Instance, axis);
+  Instance.InstantsArray.assign(axis.begin() + Instance.StartInstant - 1,
+                                axis.begin() + Instance.EndInstant);
+
+  GetHDF5FileID(Instance.InputHDF5ID, Instance.FileID,
+                OrStop("OpenAndDateHDF5File - ModuleOstrel - ERR70"));
+  CheckRequestWindow(Instance);
+  InquireParameters(Instance);
+  Print();
+  Print("Reading time independent data...");
+  InquireSubGroup(Instance, "/");
+  KillHDF5(Instance.InputHDF5ID);
+
+  double heldBytes = 0;
+  for (const ExtractItem* item : Instance.TimeDependentItems())
+    heldBytes = RequireRoom(*item, Instance.InstantsArray.size(), heldBytes);
+}
+
+}  // namespace korva::ostrel

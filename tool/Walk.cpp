@@ -1,0 +1,110 @@
+// Finding the items in the input: the requested parameters and the grid.
+
+#include "platform/Screen.h"
+#include "platform/Text.h"
+#include "tool/Extraction.h"
+
+namespace korva::ostrel {
+namespace {
+
+constexpr std::string_view GridGroup = "Grid";
+
+std::string PathOf(std::string_view group, std::string_view member) {
+  return Join(group, group == "/" ? "" : "/", Trim(member));
+}
+
+/// Takes the item's units and extents from the dataset at `position` of its group.
+void Describe(const ExtractInstance& instance, ExtractItem& item, int position,
+              std::string_view stopText) {
+  std::string name;
+  GetHDF5GroupID(instance.InputHDF5ID, item.Group, position, name,
+                 {&item.Units, &item.Rank, &item.Dims, OrStop(stopText)});
+  FitWindow(instance, item);
+}
+
+NumberType NumberTypeOf(hid_t file, const std::string& path) {
+  const Handle dataset{H5Dopen2(file, path.c_str(), H5P_DEFAULT)};
+  const H5T_class_t kind = dataset ? H5Tget_class(Handle{H5Dget_type(dataset)}) : H5T_NO_CLASS;
+  if (kind == H5T_FLOAT) return NumberType::Real;
+  if (kind == H5T_INTEGER) return NumberType::Integer;
+  if (!dataset) Print("This dataset cannot be opened: ", path);
+  Stop("InquireSubGroup - ModuleOstrel - ERR20");
+}
+
+/// A name or path that is too long could not be written as it is. This also ends the walk of a
+/// group that contains itself.
+void RequireShort(std::string_view text, std::string_view path) {
+  if (text.size() <= NameLength) return;
+  Print("This path in the input is longer than 128 characters: ", path);
+  Stop("InquireSubGroup - ModuleOstrel - ERR30");
+}
+
+void AnnounceIfNotExtracted(std::string_view rootMember) {
+  if (rootMember != "Residual" && rootMember != "Statistics") return;
+  Print();
+  Print(rootMember, " group is present in file but not extracted.");
+}
+
+}  // namespace
+
+void InquireParameters(ExtractInstance& Instance) {
+  for (ExtractItem& item : Instance.ParameterItems) {
+    if (!Handle{H5Gopen2(Instance.FileID, item.Group.c_str(), H5P_DEFAULT)}) {
+      Print();
+      Print("HDF5 file: ", Instance.FileName);
+      Print("Does not contain group required: ", item.Group);
+      Print("For parameter: ", item.Name);
+      Stop("InquireParameters - ModuleOstrel - ERR10");
+    }
+    int count = 0;
+    GetHDF5GroupNumberOfItems(Instance.InputHDF5ID, item.Group, count);
+    if (count != Instance.InstantsNumber) {
+      Print();
+      Print("Parameter to extract not time dependent: ", item.Name);
+      Stop("InquireParameters - ModuleOstrel - ERR20");
+    }
+    std::string first;
+    int type = H5G_UNKNOWN;
+    GetHDF5ObjectInfo(Instance.InputHDF5ID, item.Group, 1, first, type);
+    if (type != H5G_DATASET) {
+      Print("This field of ", item.Name, " is not a dataset: ", PathOf(item.Group, first));
+      Stop("InquireParameters - ModuleOstrel - ERR30");
+    }
+    // Whatever the datasets hold, a parameter keeps the real number type.
+    Describe(Instance, item, 1, "InquireParameters - ModuleOstrel - ERR30");
+  }
+}
+
+void InquireSubGroup(ExtractInstance& Instance, const std::string& GroupName) {
+  const std::string holder = GroupName.substr(GroupName.rfind('/') + 1);
+  const bool timeDependent = holder == "OpenPoints" || holder == "VerticalZ";
+  int count = 0;
+  GetHDF5GroupNumberOfItems(Instance.InputHDF5ID, GroupName, count);
+
+  for (int position = 1; position <= count; ++position) {
+    std::string member;
+    int type = H5G_UNKNOWN;
+    GetHDF5ObjectInfo(Instance.InputHDF5ID, GroupName, position, member, type);
+    if (GroupName == "/" && member < GridGroup) continue;
+    if (GroupName == "/" && member > GridGroup) return AnnounceIfNotExtracted(member);
+
+    const std::string path = PathOf(GroupName, member);
+    if (type == H5G_GROUP) {
+      RequireShort(path, path);
+      InquireSubGroup(Instance, path);
+    } else if (type == H5G_DATASET || type == H5G_UNKNOWN) {
+      RequireShort(member, path);
+      ExtractItem& item = timeDependent
+                              ? AddItem(Instance.GridTimeDependentItems, GroupName, holder)
+                              : AddItem(Instance.TimeIndependentItems, GroupName, member);
+      item.NumType = NumberTypeOf(Instance.FileID, path);
+      Describe(Instance, item, position, "InquireSubGroup - ModuleOstrel - ERR10");
+      // The first dataset stands for the whole series.
+      if (timeDependent) return;
+      RequireRoom(item, 1);
+      ReadItemField(Instance, item, AddField(item, member));
+    }
+  }
+}
+
+}  // namespace korva::ostrel
