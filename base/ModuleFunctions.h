@@ -4,13 +4,21 @@
 // part when its mask value is exactly 1. Everything runs in one thread.
 #pragma once
 
+#include "base/Functions/Advection.h"
+#include "base/Functions/Bathymetry.h"
 #include "base/Functions/BiologicalRates.h"
 #include "base/Functions/CellInterpolation.h"
+#include "base/Functions/Diffusion.h"
+#include "base/Functions/ElementaryMath.h"
+#include "base/Functions/FaceWeights.h"
 #include "base/Functions/KeywordReaders.h"
 #include "base/Functions/Oxygen.h"
 #include "base/Functions/PlaneCoordinates.h"
+#include "base/Functions/PotentialEnergy.h"
 #include "base/Functions/ProfileInterpolation.h"
 #include "base/Functions/Projections.h"
+#include "base/Functions/RadiationBoundary.h"
 #include "base/Functions/SeaWater.h"
+#include "base/Functions/Sediment.h"
 #include "base/Functions/SurfaceFluxes.h"
 #include "base/Functions/TimeInterpolation.h"

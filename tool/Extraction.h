@@ -42,8 +42,8 @@ struct ExtractItem {
   bool IsCopied() const { return Rank == 2 || Rank == 3; }
 };
 
-/// The single output file, or one interval file.
-struct OutputFile {
+/// One file of the output. Without intervals there is just one, for the whole time window.
+struct IntervalFile {
   std::string Name;
   int HDF5ID = 0;
 };
@@ -59,7 +59,7 @@ struct ExtractInstance {
   // The plan. Instants are counted from 1 along the input's time axis.
   int InstantsNumber = 0, StartInstant = 0, EndInstant = 0;
   std::vector<TimeInstant> InstantsArray;  ///< The chosen ones.
-  std::vector<OutputFile> OutputFiles;
+  std::vector<IntervalFile> OutputFiles;
 
   int InputHDF5ID = 0;
   hid_t FileID = H5I_INVALID_HID;  ///< Of the input, while its items are being found.
@@ -87,7 +87,7 @@ inline ItemField& AddField(ExtractItem& Item, std::string_view Name) {
   return Item.Fields.emplace_back(ItemField{std::string(Name), {}});
 }
 
-inline void KillIndividualField(ItemField& Field) { Field.Values = {}; }
+inline void KillIndividualField(ItemField& Field) { Field.Values.emplace<std::monostate>(); }
 
 inline void KillItemFields(ExtractItem& Item) {
   for (ItemField& field : Item.Fields) KillIndividualField(field);

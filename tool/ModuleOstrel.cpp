@@ -38,7 +38,7 @@ void ModifyOstrel() {
 }
 
 void KillOstrel() {
-  for (OutputFile& file : Instance->OutputFiles) KillHDF5(file.HDF5ID);
+  for (IntervalFile& file : Instance->OutputFiles) KillHDF5(file.HDF5ID);
   Instance.reset();
 }
 

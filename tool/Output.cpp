@@ -16,7 +16,7 @@ constexpr WriteStops Stops3D{"OpenOutputFile - ModuleOstrel - ERR50",
                              "OpenOutputFile - ModuleOstrel - ERR60",
                              "OpenOutputFile - ModuleOstrel - ERR70"};
 
-void OpenOutputFile(const ExtractInstance& instance, OutputFile& file) {
+void OpenOutputFile(const ExtractInstance& instance, IntervalFile& file) {
   ConstructHDF5(file.HDF5ID, file.Name, AccessCreate);
   const auto& items = instance.TimeIndependentItems;
   for (const ExtractItem& item : items)
@@ -29,7 +29,7 @@ void OpenOutputFile(const ExtractInstance& instance, OutputFile& file) {
 }  // namespace
 
 void PrepareOutput(ExtractInstance& Instance) {
-  for (const OutputFile& file : Instance.OutputFiles) {
+  for (const IntervalFile& file : Instance.OutputFiles) {
     if (!SameFile(file.Name, Instance.FileName)) continue;
     Print("The output would overwrite the input.");
     Print("Output file: ", file.Name);
@@ -39,7 +39,7 @@ void PrepareOutput(ExtractInstance& Instance) {
 
   Print();
   Print("Writing time independent data...");
-  for (OutputFile& file : Instance.OutputFiles) OpenOutputFile(Instance, file);
+  for (IntervalFile& file : Instance.OutputFiles) OpenOutputFile(Instance, file);
   for (ExtractItem& item : Instance.TimeIndependentItems) KillItemFields(item);
 }
 
