@@ -11,6 +11,8 @@
 #include "base/Functions/Diffusion.h"
 #include "base/Functions/ElementaryMath.h"
 #include "base/Functions/FaceWeights.h"
+#include "base/Functions/FillCopy.h"
+#include "base/Functions/IterativeSolvers.h"
 #include "base/Functions/KeywordReaders.h"
 #include "base/Functions/Oxygen.h"
 #include "base/Functions/PlaneCoordinates.h"
@@ -22,3 +24,4 @@
 #include "base/Functions/Sediment.h"
 #include "base/Functions/SurfaceFluxes.h"
 #include "base/Functions/TimeInterpolation.h"
+#include "base/Functions/Tridiagonal.h"
