@@ -1,5 +1,6 @@
 #include "base/Functions/Tridiagonal.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -39,18 +40,31 @@ Bounds PointsOf(std::string_view routine, Bounds limits) {
 
 /// Solves the lines along `Axis` on which the other index lies in `lines`.
 template <int Axis>
-void SolvePlane(LineSystems<2> plane, Bounds lines, Bounds points, View<double, 1> workG,
+void SolvePlane(const LineSystems<2>& plane, Bounds lines, Bounds points, View<double, 1> workG,
                 View<double, 1> workW) {
-  for (int line = lines.Lower; line <= lines.Upper; ++line) {
-    // On short lines this is measurably cheaper than making five line views.
-    const auto along = [line](const auto& field) {
-      return [ line, &field ](int n) -> auto& {
-        return Axis == 0 ? field(n, line) : field(line, n);
+  if (lines.Extent() == 0) return;
+  const Box<2> box = Axis == 0 ? Box<2>{points, lines} : Box<2>{lines, points};
+  const auto d = plane.D.Section(box), f = plane.F.Section(box), ti = plane.Ti.Section(box);
+  const auto e = plane.E.Section(box);
+  const auto x = plane.Solution.Section(box);
+
+  const auto solveWith = [&](auto stridesOf) {
+    for (std::ptrdiff_t line = 0; line < lines.Extent(); ++line) {
+      const auto along = [&](const auto& field) {
+        return [ line, first = field.Data(), strides = stridesOf(field) ](int n) -> auto& {
+          return first[line * strides[1 - Axis] + (n - 1) * strides[Axis]];
+        };
       };
-    };
-    SolveLine(points, along(plane.D), along(plane.E), along(plane.F), along(plane.Ti),
-              along(plane.Solution), workG, workW);
-  }
+      SolveLine({1, points.Upper}, along(d), along(e), along(f), along(ti), along(x), workG, workW);
+    }
+  };
+  // Arrays of one shape, as they usually are, share one offset. Short lines gain a tenth by that.
+  const auto own = [](const auto& field) { return std::array{field.Stride(0), field.Stride(1)}; };
+  if (const auto shared = own(d);
+      own(e) == shared && own(f) == shared && own(ti) == shared && own(x) == shared)
+    solveWith([shared](const auto&) { return shared; });
+  else
+    solveWith(own);
 }
 
 /// i is the first axis of its plane; j is the second of a layer, and k of a vertical section.

@@ -60,6 +60,16 @@ struct ThomasField {
   Array<double, 2> Own[2] = {{{1, 6}, {2, 4}}, {{1, 6}, {2, 4}}};
 };
 
+TEST(Thomas, TheArraysMayDifferInShape) {
+  const Box<3> solved{{{-1, 3}, {2, 4}, {1, 6}}};
+  ThomasField field(2, solved);
+  field.E = Array<double, 3>::CopyOf(field.E.Section(solved));
+  field.F = ThomasField::Field::CopyOf(field.F.Section({{{-1, 4}, {1, 4}, {1, 6}}}));
+  field.Solve(THOMASZ_NoOpenMP, field.Shared, -1, 3, 2, 4, 1, 5);
+  for (int n = 0; n < field.X.Size(); ++n)
+    ASSERT_NEAR(field.X.Data()[n], field.Expected.Data()[n], 1e-6) << n;
+}
+
 TEST(Thomas, EveryRoutineSolvesItsLinesAndWritesNothingElse) {
   // The lines end at `max` + 1; the other two axes run from -1 to 3 and from 2 to 4.
   for (const int max : {0, 5}) {
