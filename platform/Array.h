@@ -26,7 +26,9 @@ struct Bounds {
   bool operator==(const Bounds&) const = default;
 };
 
-/// The bounds of every axis, in i, j, k order. Axes are numbered from 0.
+inline constexpr int AxisI = 0, AxisJ = 1, AxisK = 2;
+
+/// The bounds of every axis, in i, j, k order.
 template <int Rank>
 using Box = std::array<Bounds, Rank>;
 

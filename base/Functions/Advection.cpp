@@ -96,7 +96,7 @@ void ComputeAdvection3D(int ILB, int IUB, int JLB, int JUB, int KLB, int KUB,
                         float MaxVolumeRatio, bool HorizontalUpwindIfMissing,
                         bool VerticalUpwindIfMissing) {
   const auto advect = [&](int axis, float theta, auto... line) {
-    if (axis == transport::AxisK)
+    if (axis == AxisK)
       ComputeAdvection1D(line..., VerticalMethod, VerticalLimiter, theta, MaxVolumeRatio,
                          VerticalUpwindIfMissing);
     else

@@ -9,8 +9,6 @@
 
 namespace korva::transport {
 
-inline constexpr int AxisI = 0, AxisJ = 1, AxisK = 2;
-
 template <class... Views>
 void NumberFrom(int lower, Views&... views) {
   ((views = views.Renumbered(lower)), ...);

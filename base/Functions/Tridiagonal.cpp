@@ -10,8 +10,6 @@
 namespace korva {
 namespace {
 
-constexpr int AxisI = 0, AxisJ = 1, AxisK = 2;
-
 template <int Rank>
 struct LineSystems {
   View<const float, Rank> D;
