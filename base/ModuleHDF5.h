@@ -3,7 +3,7 @@
 // An operation acts only on an idle file object, and then reports `StatusOk`. Otherwise it does
 // nothing and reports `StatusOff` (an `HDF5ID` of 0 or less) or `StatusReadLocked`. A positive
 // `HDF5ID` that names no object stops the run, and so does every failure of the HDF5 library. What
-// was written before a stop stays readable, unless the stop is that of a failed write.
+// was written before a stop stays readable, and its file is closed, unless a write has failed.
 //
 // Extents are given in i, j, k order, the reverse of the library's. Trailing blanks of names do
 // not count.

@@ -1,5 +1,5 @@
-// Processor time and peak memory of the tool, beside those of a floor: a bare loop of HDF5 calls
-// that reads the same datasets and writes the same windows with their three attributes.
+// Processor time, peak memory and page faults of the tool, beside those of a floor: a bare loop of
+// HDF5 calls that reads the same datasets and writes the same windows with their three attributes.
 // Usage: extract_bench PATH_OF_OSTREL
 
 #include <hdf5.h>
@@ -115,9 +115,10 @@ void RunFloor(const Work& work) {
 
 struct Usage {
   double Seconds = 1e30, Megabytes = 0;
+  long PageFaults = 0;
 };
 
-/// Runs `action` in a process of its own, and keeps the least time and the most memory seen.
+/// Runs `action` in a process of its own, and keeps the least time and the most of the rest.
 void Measure(Usage& usage, const std::function<void()>& action) {
   std::fflush(stdout);
   const pid_t child = fork();
@@ -136,6 +137,7 @@ void Measure(Usage& usage, const std::function<void()>& action) {
   const auto seconds = [](timeval time) { return time.tv_sec + time.tv_usec / 1e6; };
   usage.Seconds = std::min(usage.Seconds, seconds(used.ru_utime) + seconds(used.ru_stime));
   usage.Megabytes = std::max(usage.Megabytes, used.ru_maxrss * 1024 / 1e6);
+  usage.PageFaults = std::max(usage.PageFaults, used.ru_minflt + used.ru_majflt);
 }
 
 void Execute(const std::string& program, const char* first = nullptr,
@@ -175,6 +177,7 @@ void Compare(std::size_t number, const std::string& tool) {
               floor.Seconds, ostrel.Seconds / floor.Seconds, work.TimeLimit);
   std::printf("  peak memory: %6.0f MB, floor %6.0f MB, windowed fields %.0f MB (limit %.0f MB)\n",
               ostrel.Megabytes, floor.Megabytes, fields, floor.Megabytes + fields + 64);
+  std::printf("  page faults: %6ld,    floor %6ld\n", ostrel.PageFaults, floor.PageFaults);
 }
 
 }  // namespace

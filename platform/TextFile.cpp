@@ -1,5 +1,9 @@
 #include "platform/TextFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +55,15 @@ bool FileExists(const std::string& Name) {
 bool SameFile(const std::string& Name, const std::string& Other) {
   std::error_code error;
   return std::filesystem::equivalent(Name, Other, error);
+}
+
+bool FileIsLocked(const std::string& Name) {
+  // A network file system grants an exclusive lock only on a file that is open for writing.
+  const int file = open(Name.c_str(), O_RDWR | O_NONBLOCK);
+  if (file < 0) return false;
+  const bool locked = flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(file);
+  return locked;
 }
 
 bool UnitInUse(int Unit) { return Units.contains(Unit); }

@@ -11,6 +11,9 @@ bool FileExists(const std::string& Name);
 /// Whether both names lead to one existing file, through whatever links.
 bool SameFile(const std::string& Name, const std::string& Other);
 
+/// Whether somebody holds a lock on the file, as the HDF5 library does on every file it has open.
+bool FileIsLocked(const std::string& Name);
+
 bool UnitInUse(int Unit);
 
 /// False when the unit is in use, or `Name` is not a regular file that can be read.

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,13 +31,14 @@ enum class NumberType { Real, Integer };
 struct ExtractItem {
   std::string Group, Name;              ///< In the input.
   std::string OutputGroup, OutputName;  ///< The same, unless names are converted.
+  std::string FirstPath;  ///< Of the dataset in the input that gives rank, units and extents.
   int Rank = 0;
   std::string Units;
   std::array<int, 7> Dims{};
   NumberType NumType = NumberType::Real;
   IndexWindow WriteWindow;
-  /// The position in the group of each instant's dataset; empty when that is the instant's own.
-  std::vector<int> Positions;
+  /// The names in the group of a time-dependent item, in the order of the instants.
+  std::vector<std::string> Members;
   std::vector<ItemField> Fields;
 
   /// Datasets of any other rank are not copied.
@@ -46,6 +49,18 @@ struct ExtractItem {
 struct IntervalFile {
   std::string Name;
   int HDF5ID = 0;
+};
+
+/// Room for one whole field, from which the window is cut. It serves one field after another, since
+/// fresh memory for each would cost a page fault for every page.
+struct FieldBuffer {
+  std::unique_ptr<std::byte[]> Bytes;
+  std::size_t Size = 0;
+};
+
+/// The bytes of the windowed fields that are held at one time, and of the largest whole field.
+struct Room {
+  double Held = 0, Whole = 0;
 };
 
 struct ExtractInstance {
@@ -62,7 +77,9 @@ struct ExtractInstance {
   std::vector<IntervalFile> OutputFiles;
 
   int InputHDF5ID = 0;
-  hid_t FileID = H5I_INVALID_HID;  ///< Of the input, while its items are being found.
+  hid_t FileID = H5I_INVALID_HID;  ///< Of the input, while it is open.
+  FieldBuffer WholeField;
+  Room TimeIndependentRoom;
   std::vector<ExtractItem> TimeIndependentItems, GridTimeDependentItems, ParameterItems;
 
   /// In the order in which they are read and written.
@@ -108,6 +125,12 @@ class OrStop {
   int status_ = StatusUnknown;
 };
 
+/// Opens a group of the input; false when there is none. A series is read with its group kept open:
+/// behind an external link, the library would otherwise open the other file anew for every member.
+inline Handle OpenInputGroup(const ExtractInstance& Instance, const std::string& Path) {
+  return Handle{H5Gopen2(Instance.FileID, Path.c_str(), H5P_DEFAULT)};
+}
+
 // Request.cpp
 
 void ReadKeywords(ExtractInstance& Instance);
@@ -118,6 +141,12 @@ void ReadKeywords(ExtractInstance& Instance);
 void OpenAndDateHDF5File(ExtractInstance& Instance);
 
 // Walk.cpp
+
+std::string PathOf(std::string_view Group, std::string_view Member);
+
+/// Opens a dataset of the input, following links. Stops the run, naming it, when that fails.
+Handle OpenInputDataset(const ExtractInstance& Instance, const std::string& Path,
+                        std::string_view StopText);
 
 void InquireParameters(ExtractInstance& Instance);
 
@@ -136,11 +165,11 @@ void CheckRequestWindow(const ExtractInstance& Instance);
 void FitWindow(const ExtractInstance& Instance, ExtractItem& Item);
 
 /// Stops the run unless `FieldCount` fields of the item can be read, held and written, beside the
-/// `HeldBytes` of other items. Returns the bytes held with these.
-double RequireRoom(const ExtractItem& Item, std::size_t FieldCount, double HeldBytes = 0);
+/// fields that `Needed` counts already. Adds these to it.
+void RequireRoom(const ExtractItem& Item, std::size_t FieldCount, Room& Needed);
 
 /// Reads the dataset that the field names, and keeps its window part.
-void ReadItemField(const ExtractInstance& Instance, const ExtractItem& Item, ItemField& Field);
+void ReadItemField(ExtractInstance& Instance, const ExtractItem& Item, ItemField& Field);
 
 /// The stop texts of setting the window and of writing reals or integers.
 struct WriteStops {

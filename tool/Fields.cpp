@@ -35,13 +35,30 @@ void SetLimits(int id, const IndexWindow& w, std::string_view stopText) {
 }
 
 template <class T, int Rank>
-void ReadWindowPart(const HDF5Reader<T, Rank>& read, int input, const ExtractItem& item,
-                    ItemField& field, std::string_view stopText) {
-  auto values = Array<T, Rank>::Over(BoxOf<Rank>(WholeOf(item)));
-  read(input, item.Group, field.Name, values, {}, OrStop(stopText));
+View<T, Rank> ViewOf(FieldBuffer& buffer, const IndexWindow& window) {
+  const auto size = static_cast<std::size_t>(BytesOf(window));
+  if (size > buffer.Size) {
+    buffer = {};
+    buffer = {std::make_unique_for_overwrite<std::byte[]>(size), size};
+  }
+  return {reinterpret_cast<T*>(buffer.Bytes.get()), BoxOf<Rank>(window)};
+}
+
+template <class T, int Rank>
+void ReadWindowPart(const HDF5Reader<T, Rank>& read, ExtractInstance& instance,
+                    const ExtractItem& item, ItemField& field, std::string_view stopText) {
+  const auto readInto = [&](View<T, Rank> whole) {
+    read(instance.InputHDF5ID, item.Group, field.Name, whole, {}, OrStop(stopText));
+  };
   const Box<Rank> window = BoxOf<Rank>(item.WriteWindow);
-  if (window != values.Shape()) values = Array<T, Rank>::CopyOf(values.Section(window));
-  field.Values = std::move(values);
+  if (window == BoxOf<Rank>(WholeOf(item)))
+    return readInto(field.Values.emplace<Array<T, Rank>>(Array<T, Rank>::Over(window)));
+
+  const View<T, Rank> whole = ViewOf<T, Rank>(instance.WholeField, WholeOf(item));
+  // Where a dataset was never written, reading may leave the values of the field before.
+  whole.Section(window).ForEach([](T& value) { value = 0; });
+  readInto(whole);
+  field.Values = Array<T, Rank>::CopyOf(whole.Section(window));
 }
 
 }  // namespace
@@ -84,15 +101,17 @@ void FitWindow(const ExtractInstance& Instance, ExtractItem& Item) {
   Item.WriteWindow = {i.Lower, i.Upper, j.Lower, j.Upper, k.Lower, k.Upper};
 }
 
-double RequireRoom(const ExtractItem& Item, std::size_t FieldCount, double HeldBytes) {
-  if (!Item.IsCopied() || FieldCount == 0) return HeldBytes;
+void RequireRoom(const ExtractItem& Item, std::size_t FieldCount, Room& Needed) {
+  if (!Item.IsCopied() || FieldCount == 0) return;
   const double whole = BytesOf(WholeOf(Item)), part = BytesOf(Item.WriteWindow);
-  HeldBytes += part * static_cast<double>(FieldCount);
-  const char* problem = whole > MemoryLimit()       ? "One field does not fit into memory."
-                        : part > MaxChunkBytes      ? "One field of the output would exceed 4 GB."
-                        : HeldBytes > MemoryLimit() ? "The chosen instants do not fit into memory."
-                                                    : nullptr;
-  if (!problem) return HeldBytes;
+  Needed.Held += part * static_cast<double>(FieldCount);
+  Needed.Whole = std::max(Needed.Whole, whole);
+  const char* problem = whole > MemoryLimit()  ? "One field does not fit into memory."
+                        : part > MaxChunkBytes ? "One field of the output would exceed 4 GB."
+                        : Needed.Held + Needed.Whole > MemoryLimit()
+                            ? "The chosen fields do not fit into memory beside one whole field."
+                            : nullptr;
+  if (!problem) return;
 
   std::string extents = std::to_string(Item.Dims[0]);
   for (int axis = 1; axis < Item.Rank; ++axis)
@@ -102,21 +121,25 @@ double RequireRoom(const ExtractItem& Item, std::size_t FieldCount, double HeldB
   Stop("RequireRoom - ModuleOstrel - ERR10");
 }
 
-void ReadItemField(const ExtractInstance& Instance, const ExtractItem& Item, ItemField& Field) {
+void ReadItemField(ExtractInstance& Instance, const ExtractItem& Item, ItemField& Field) {
   const int input = Instance.InputHDF5ID;
   const bool real = Item.NumType == NumberType::Real;
   if (Item.Rank == 2) {
     SetLimits(input, WholeOf(Item), "ReadItemField - ModuleOstrel - ERR10");
     if (real)
-      ReadWindowPart(HDF5ReadDataR4_2D, input, Item, Field, "ReadItemField - ModuleOstrel - ERR20");
+      ReadWindowPart(HDF5ReadDataR4_2D, Instance, Item, Field,
+                     "ReadItemField - ModuleOstrel - ERR20");
     else
-      ReadWindowPart(HDF5ReadDataI4_2D, input, Item, Field, "ReadItemField - ModuleOstrel - ERR30");
+      ReadWindowPart(HDF5ReadDataI4_2D, Instance, Item, Field,
+                     "ReadItemField - ModuleOstrel - ERR30");
   } else if (Item.Rank == 3) {
     SetLimits(input, WholeOf(Item), "ReadItemField - ModuleOstrel - ERR40");
     if (real)
-      ReadWindowPart(HDF5ReadDataR4_3D, input, Item, Field, "ReadItemField - ModuleOstrel - ERR50");
+      ReadWindowPart(HDF5ReadDataR4_3D, Instance, Item, Field,
+                     "ReadItemField - ModuleOstrel - ERR50");
     else
-      ReadWindowPart(HDF5ReadDataI4_3D, input, Item, Field, "ReadItemField - ModuleOstrel - ERR60");
+      ReadWindowPart(HDF5ReadDataI4_3D, Instance, Item, Field,
+                     "ReadItemField - ModuleOstrel - ERR60");
   }
 }
 
@@ -126,6 +149,8 @@ void WriteField(int HDF5ID, const ExtractItem& Item, const ItemField& Field,
                                                   std::string_view stopText) {
     const auto* values = std::get_if<Array<T, Rank>>(&Field.Values);
     if (!values) return;
+    // The writer refuses them, but knows the dataset only by its name in the output.
+    if (Item.Units.empty()) Print("This dataset of the input has blank Units: ", Item.FirstPath);
     SetLimits(HDF5ID, Item.WriteWindow, Stops.Limits);
     write(HDF5ID, Item.OutputGroup, Item.OutputName, Item.Units, *values, OutputNumber,
           OrStop(stopText));

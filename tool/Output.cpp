@@ -36,6 +36,8 @@ void PrepareOutput(ExtractInstance& Instance) {
     Print("Input file : ", Instance.FileName);
     Stop("PrepareOutput - ModuleOstrel - ERR10");
   }
+  for (const IntervalFile& file : Instance.OutputFiles)
+    RequireUnlocked(file.Name, "PrepareOutput - ModuleOstrel - ERR20");
 
   Print();
   Print("Writing time independent data...");

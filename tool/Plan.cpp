@@ -34,15 +34,16 @@ TimeInstant HDF5TimeInstant(int input, int instant) {
   return InstantOf(components);
 }
 
-TimeAxis ReadTimeAxis(int input, int count) {
+TimeAxis ReadTimeAxis(const ExtractInstance& instance) {
   constexpr std::string_view stopText = "OpenAndDateHDF5File - ModuleOstrel - ERR80";
-  if (count == 0) {
+  if (instance.InstantsNumber == 0) {
     Print("The time axis is empty: the group /Time holds no instant.");
     Stop(stopText);
   }
+  const Handle keptOpen = OpenInputGroup(instance, "/Time");
   TimeAxis axis;
-  for (int instant = 1; instant <= count; ++instant) {
-    const TimeInstant time = HDF5TimeInstant(input, instant);
+  for (int instant = 1; instant <= instance.InstantsNumber; ++instant) {
+    const TimeInstant time = HDF5TimeInstant(instance.InputHDF5ID, instant);
     const bool finite =
         std::ranges::all_of(ComponentsOf(time), [](float x) { return std::isfinite(x); });
     if (!finite || (instant > 1 && time <= axis.back())) {
@@ -133,10 +134,12 @@ void OpenAndDateHDF5File(ExtractInstance& Instance) {
   }
   ConstructHDF5(Instance.InputHDF5ID, Instance.FileName, AccessReadOnly,
                 OrStop("OpenAndDateHDF5File - ModuleOstrel - ERR20"));
+  GetHDF5FileID(Instance.InputHDF5ID, Instance.FileID,
+                OrStop("OpenAndDateHDF5File - ModuleOstrel - ERR70"));
   GetHDF5GroupNumberOfItems(Instance.InputHDF5ID, "/Time", Instance.InstantsNumber,
                             OrStop("OpenAndDateHDF5File - ModuleOstrel - ERR30"));
 
-  const TimeAxis axis = ReadTimeAxis(Instance.InputHDF5ID, Instance.InstantsNumber);
+  const TimeAxis axis = ReadTimeAxis(Instance);
   if (Instance.Interval)
     PlanIntervals(Instance, axis);
   else
@@ -144,18 +147,18 @@ void OpenAndDateHDF5File(ExtractInstance& Instance) {
   Instance.InstantsArray.assign(axis.begin() + Instance.StartInstant - 1,
                                 axis.begin() + Instance.EndInstant);
 
-  GetHDF5FileID(Instance.InputHDF5ID, Instance.FileID,
-                OrStop("OpenAndDateHDF5File - ModuleOstrel - ERR70"));
   CheckRequestWindow(Instance);
   InquireParameters(Instance);
   Print();
   Print("Reading time independent data...");
   InquireSubGroup(Instance, "/");
   KillHDF5(Instance.InputHDF5ID);
+  Instance.WholeField = {};
 
-  double heldBytes = 0;
+  // The time-independent fields are released before the first of these is read.
+  Room needed;
   for (const ExtractItem* item : Instance.TimeDependentItems())
-    heldBytes = RequireRoom(*item, Instance.InstantsArray.size(), heldBytes);
+    RequireRoom(*item, Instance.InstantsArray.size(), needed);
 }
 
 }  // namespace korva::ostrel

@@ -2,9 +2,10 @@
 // writes the fields of an item.
 
 #include <algorithm>
-#include <numeric>
+#include <charconv>
 
 #include "platform/Screen.h"
+#include "platform/Text.h"
 #include "tool/Extraction.h"
 
 namespace korva::ostrel {
@@ -55,41 +56,62 @@ void OutputInstants(const TimeInstant& time, int number, int id) {
                      number, OrStop("OutputInstants - ModuleOstrel - ERR20"));
 }
 
-std::string MemberName(int input, const ExtractItem& item, int position) {
-  std::string name;
-  GetHDF5GroupID(input, item.Group, position, name,
-                 {.STAT = OrStop("ReadTimeDependentFields - ModuleOstrel - ERR10")});
-  return name;
-}
+constexpr std::string_view MemberStopText = "ReadTimeDependentFields - ModuleOstrel - ERR10";
 
-/// Empty unless the group is so large that name_100000 sorts before name_10001.
-std::vector<int> PositionsOfInstants(int input, const ExtractItem& item) {
+std::vector<std::string> MembersByInstant(int input, const ExtractItem& item) {
   int count = 0;
   GetHDF5GroupNumberOfItems(input, item.Group, count);
-  if (count <= LastFiveDigitNumber) return {};
-
-  std::vector<int> positions(count);
-  std::iota(positions.begin(), positions.end(), 1);
-  std::vector<std::size_t> lengths;
-  for (const int position : positions) lengths.push_back(MemberName(input, item, position).size());
-  std::ranges::stable_sort(positions, {}, [&](int position) { return lengths[position - 1]; });
-  return positions;
+  std::vector<std::string> names(count);
+  for (int position = 1; position <= count; ++position)
+    GetHDF5GroupID(input, item.Group, position, names[position - 1],
+                   {.STAT = OrStop(MemberStopText)});
+  // In plain order, name_100000 comes before name_10001.
+  if (count > LastFiveDigitNumber) std::ranges::stable_sort(names, {}, std::ranges::size);
+  return names;
 }
 
-void ReadTimeDependentFields(const ExtractInstance& instance, ExtractItem& item, int instant) {
+/// The number in which a name ends, or 0.
+int NumberAtEnd(std::string_view name) {
+  const std::string_view digits = name.substr(name.find_last_not_of("0123456789") + 1);
+  int number = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  return number;
+}
+
+/// Positions alone count in a group as long as the time axis. In any other, a hole or a stray
+/// member may have shifted them, so the name must confirm the instant.
+const std::string& MemberOfInstant(const ExtractInstance& instance, const ExtractItem& item,
+                                   int instant) {
+  const auto count = std::ssize(item.Members);
+  const std::string* name = instant <= count ? &item.Members[instant - 1] : nullptr;
+  if (name && (count == instance.InstantsNumber || NumberAtEnd(*name) == instant)) return *name;
+  Print("The group ", item.Group, " has too ", count < instance.InstantsNumber ? "few" : "many",
+        " members: ",
+        Join(name ? *name + " stands" : "none", " for instant ", std::to_string(instant)));
+  Stop(MemberStopText);
+}
+
+/// A series that is not copied is not read either, so no reader would notice a field that differs.
+void RequireRankOfFirst(const ExtractInstance& instance, const ExtractItem& item,
+                        const std::string& path) {
+  constexpr std::string_view stopText = "ReadTimeDependentFields - ModuleOstrel - ERR20";
+  const Handle dataset = OpenInputDataset(instance, path, stopText);
+  const int rank = H5Sget_simple_extent_ndims(Handle{H5Dget_space(dataset)});
+  if (rank == item.Rank) return;
+  Print("The fields of ", item.Name, " differ in their number of dimensions:");
+  Print(item.FirstPath, " has ", std::to_string(item.Rank));
+  Print(path, " has ", std::to_string(rank));
+  Stop(stopText);
+}
+
+void ReadTimeDependentFields(ExtractInstance& instance, ExtractItem& item, int instant) {
   if (instant == instance.StartInstant) {
     Print("Reading ", item.Name, " fields");
-    item.Positions = PositionsOfInstants(instance.InputHDF5ID, item);
+    item.Members = MembersByInstant(instance.InputHDF5ID, item);
     item.Fields.reserve(instance.InstantsArray.size());
   }
-  const int position =
-      instant <= std::ssize(item.Positions) ? item.Positions[instant - 1] : instant;
-  const std::string name = MemberName(instance.InputHDF5ID, item, position);
-  if (name.empty()) {
-    Print("The group ", item.Group, " has too few members: none for instant ",
-          std::to_string(instant));
-    Stop("ReadTimeDependentFields - ModuleOstrel - ERR10");
-  }
+  const std::string& name = MemberOfInstant(instance, item, instant);
+  if (!item.IsCopied()) RequireRankOfFirst(instance, item, PathOf(item.Group, name));
   ReadItemField(instance, item, AddField(item, name));
 }
 
@@ -113,10 +135,13 @@ constexpr FieldPassStops Stops3D{
 
 void OpenAndReadHDF5File(ExtractInstance& Instance) {
   ConstructHDF5(Instance.InputHDF5ID, Instance.FileName, AccessReadOnly);
+  GetHDF5FileID(Instance.InputHDF5ID, Instance.FileID);
   Print();
   Print("Reading time dependent data...");
 
   const std::vector<ExtractItem*> items = Instance.TimeDependentItems();
+  std::vector<Handle> keptOpen;
+  for (const ExtractItem* item : items) keptOpen.push_back(OpenInputGroup(Instance, item->Group));
   Placement placement(Instance, "OpenAndReadHDF5File - ModuleOstrel - ERR20");
   for (int instant = Instance.StartInstant; instant <= Instance.EndInstant; ++instant) {
     const std::size_t index = instant - Instance.StartInstant;
@@ -126,7 +151,9 @@ void OpenAndReadHDF5File(ExtractInstance& Instance) {
     for (ExtractItem* item : items) ReadTimeDependentFields(Instance, *item, instant);
   }
   HDF5FlushMemory(placement.CurrentFile(), OrStop("OpenAndReadHDF5File - ModuleOstrel - ERR30"));
+  keptOpen.clear();
   KillHDF5(Instance.InputHDF5ID);
+  Instance.WholeField = {};
 }
 
 void WriteItemFields(const ExtractInstance& Instance, const ExtractItem& Item) {

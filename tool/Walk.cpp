@@ -9,8 +9,9 @@ namespace {
 
 constexpr std::string_view GridGroup = "Grid";
 
-std::string PathOf(std::string_view group, std::string_view member) {
-  return Join(group, group == "/" ? "" : "/", Trim(member));
+[[noreturn]] void StopUnreadable(std::string_view path, std::string_view stopText) {
+  Print("This dataset cannot be opened: ", path);
+  Stop(stopText);
 }
 
 /// Takes the item's units and extents from the dataset at `position` of its group.
@@ -19,16 +20,19 @@ void Describe(const ExtractInstance& instance, ExtractItem& item, int position,
   std::string name;
   GetHDF5GroupID(instance.InputHDF5ID, item.Group, position, name,
                  {&item.Units, &item.Rank, &item.Dims, OrStop(stopText)});
+  item.FirstPath = PathOf(item.Group, name);
+  if (item.Rank == NullInteger) StopUnreadable(item.FirstPath, stopText);
   FitWindow(instance, item);
 }
 
-NumberType NumberTypeOf(hid_t file, const std::string& path) {
-  const Handle dataset{H5Dopen2(file, path.c_str(), H5P_DEFAULT)};
-  const H5T_class_t kind = dataset ? H5Tget_class(Handle{H5Dget_type(dataset)}) : H5T_NO_CLASS;
+NumberType NumberTypeOf(const ExtractInstance& instance, const std::string& path) {
+  constexpr std::string_view stopText = "InquireSubGroup - ModuleOstrel - ERR20";
+  const Handle dataset = OpenInputDataset(instance, path, stopText);
+  const H5T_class_t kind = H5Tget_class(Handle{H5Dget_type(dataset)});
   if (kind == H5T_FLOAT) return NumberType::Real;
   if (kind == H5T_INTEGER) return NumberType::Integer;
-  if (!dataset) Print("This dataset cannot be opened: ", path);
-  Stop("InquireSubGroup - ModuleOstrel - ERR20");
+  Print("This dataset holds no numbers: ", path);
+  Stop(stopText);
 }
 
 /// A name or path that is too long could not be written as it is. This also ends the walk of a
@@ -47,9 +51,20 @@ void AnnounceIfNotExtracted(std::string_view rootMember) {
 
 }  // namespace
 
+std::string PathOf(std::string_view Group, std::string_view Member) {
+  return Join(Group, Group.ends_with('/') ? "" : "/", Trim(Member));
+}
+
+Handle OpenInputDataset(const ExtractInstance& Instance, const std::string& Path,
+                        std::string_view StopText) {
+  Handle dataset{H5Dopen2(Instance.FileID, Path.c_str(), H5P_DEFAULT)};
+  if (!dataset) StopUnreadable(Path, StopText);
+  return dataset;
+}
+
 void InquireParameters(ExtractInstance& Instance) {
   for (ExtractItem& item : Instance.ParameterItems) {
-    if (!Handle{H5Gopen2(Instance.FileID, item.Group.c_str(), H5P_DEFAULT)}) {
+    if (!OpenInputGroup(Instance, item.Group)) {
       Print();
       Print("HDF5 file: ", Instance.FileName);
       Print("Does not contain group required: ", item.Group);
@@ -97,11 +112,11 @@ void InquireSubGroup(ExtractInstance& Instance, const std::string& GroupName) {
       ExtractItem& item = timeDependent
                               ? AddItem(Instance.GridTimeDependentItems, GroupName, holder)
                               : AddItem(Instance.TimeIndependentItems, GroupName, member);
-      item.NumType = NumberTypeOf(Instance.FileID, path);
+      item.NumType = NumberTypeOf(Instance, path);
       Describe(Instance, item, position, "InquireSubGroup - ModuleOstrel - ERR10");
       // The first dataset stands for the whole series.
       if (timeDependent) return;
-      RequireRoom(item, 1);
+      RequireRoom(item, 1, Instance.TimeIndependentRoom);
       ReadItemField(Instance, item, AddField(item, member));
     }
   }

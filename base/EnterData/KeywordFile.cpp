@@ -16,9 +16,11 @@ namespace {
 
 /// A longer line is judged on this many characters.
 constexpr std::size_t ReadLength = 10000;
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 void LoadLines(EnterDataInstance& file, int unit, std::string_view name) {
   for (std::string line; ReadLine(unit, line, ReadLength);) {
+    if (file.Buffer.empty() && line.starts_with(ByteOrderMark)) line.erase(0, ByteOrderMark.size());
     if (TrimRight(line).size() > MaxLineLength) {
       Print("Maximum of ", MaxLineLength, " characters is supported.");
       Print("String: ", TrimRight(line));

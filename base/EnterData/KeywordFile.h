@@ -3,7 +3,8 @@
 // A line holds a keyword, ":" and a value; the first line with a keyword wins. Leading blanks do
 // not count, but a leading tab hides the keyword; other tabs count as blanks. A first ":" that is
 // followed by a slash or a backslash belongs to a path, and the first blank then ends the keyword.
-// Lines without ":" are passed over; there is no other kind of comment.
+// Lines without ":" are passed over; there is no other kind of comment. A UTF-8 byte order mark at
+// the start of the file is skipped.
 //
 // A search stops the run at a line that ends with its first ":", and at one that holds the keyword
 // sought but no ":".

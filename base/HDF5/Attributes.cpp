@@ -1,13 +1,23 @@
 #include "base/HDF5/Attributes.h"
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 #include "base/HDF5/Handle.h"
 #include "base/ModuleGlobalData.h"
+#include "platform/Screen.h"
+#include "platform/Stop.h"
 #include "platform/Text.h"
 
 namespace korva {
 namespace {
+
+std::string PathOf(hid_t object) {
+  std::string path(std::max<ssize_t>(H5Iget_name(object, nullptr, 0), 0), ' ');
+  H5Iget_name(object, path.data(), path.size() + 1);
+  return path;
+}
 
 Handle CreateAttribute(hid_t object, const char* name, hid_t type, hid_t space,
                        std::string_view stopText) {
@@ -21,6 +31,7 @@ void WriteReal(hid_t attribute, float value, std::string_view stopText) {
 void CreateUnits(hid_t object, std::string_view units) {
   Handle space{Checked(H5Screate(H5S_SCALAR), "CreateMinMaxAttribute - ModuleHDF5 - ERR11")};
   Handle type{Checked(H5Tcopy(H5T_FORTRAN_S1), "CreateMinMaxAttribute - ModuleHDF5 - ERR12")};
+  if (units.empty()) Print("Blank units cannot be written to ", PathOf(object));
   Checked(H5Tset_size(type, units.size()), "CreateMinMaxAttribute - ModuleHDF5 - ERR13");
   Handle attribute =
       CreateAttribute(object, "Units", type, space, "CreateMinMaxAttribute - ModuleHDF5 - ERR14");
@@ -37,6 +48,10 @@ struct UpdateStops {
 template <class Beyond>
 void Widen(hid_t object, const char* name, float value, Beyond beyond, const UpdateStops& stops) {
   Handle attribute{Checked(H5Aopen(object, name, H5P_DEFAULT), stops.Open)};
+  if (H5Sget_simple_extent_npoints(Handle{H5Aget_space(attribute)}) != 1) {
+    Print("The attribute ", name, " is not one number in ", PathOf(object));
+    Stop(stops.Read);
+  }
   float stored = 0;
   Checked(H5Aread(attribute, H5T_NATIVE_FLOAT, &stored), stops.Read);
   if (beyond(value, stored)) WriteReal(attribute, value, stops.Write);

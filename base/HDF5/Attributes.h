@@ -15,7 +15,7 @@ void CreateMinMaxAttribute(hid_t ObjectID, std::optional<std::string_view> Units
                            std::optional<float> Minimum = {}, std::optional<float> Maximum = {});
 
 /// Widens the stored range where the new one goes beyond it; a NaN on either side changes nothing.
-/// An object without a range stops the run.
+/// An object without a range, or with a bound that is not one number, stops the run.
 void UpdateMinMaxAttribute(hid_t ObjectID, float Minimum, float Maximum);
 
 }  // namespace korva

@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "base/HDF5/Instance.h"
+#include "platform/Screen.h"
 #include "platform/Stop.h"
 #include "platform/Text.h"
+#include "platform/TextFile.h"
 
 namespace korva {
 
@@ -12,15 +14,22 @@ using namespace hdf5;
 
 namespace {
 
-/// Runs before a stop, so that the datasets written so far can be read.
-void FlushOpenFiles() {
+/// Runs before a stop, so that the datasets written so far can be read. Flushing is not enough: a
+/// file in the newest format is marked as in use until it and everything in it are closed.
+void CloseOpenFiles() {
   SetErrorPrinting(false);
-  for (const auto& [id, file] : Files) H5Fflush(file.FileID, H5F_SCOPE_LOCAL);
+  bool flushed = true;
+  for (const auto& [id, file] : Files)
+    if (file.FileID >= 0 && H5Fflush(file.FileID, H5F_SCOPE_LOCAL) < 0) flushed = false;
+  // The library can crash when it goes on closing after a failed write.
+  if (!flushed) return;
+  for (hid_t id; H5Fget_obj_ids(H5F_OBJ_ALL, H5F_OBJ_ALL, 1, &id) == 1;)
+    if (H5Idec_ref(id) < 0) return;
 }
 
 void Close(HDF5Instance& file, std::string_view stopText) {
   CurrentHDF5Object = &file;
-  ForgetGroups(file.FileID);
+  ForgetAllListings();
   Handle{std::exchange(file.FileID, H5I_INVALID_HID)}.Close(stopText);
 }
 
@@ -32,24 +41,34 @@ void GetHDF5FileAccess(int* Create, int* ReadOnly, int* ReadWrite) {
   SetIfGiven(ReadWrite, AccessReadWrite);
 }
 
+void RequireUnlocked(const std::string& FileName, std::string_view StopText) {
+  if (!FileIsLocked(FileName)) return;
+  Print("This file cannot be replaced while a program has it open: ", FileName);
+  Stop(StopText);
+}
+
 void ConstructHDF5(int& HDF5ID, std::string_view FileName, int Access, int* STAT) {
   if (Files.Ready(HDF5ID) != StatusOff) Stop("ModuleHDF5 - ConstructHDF5 - ERR99");
   HDF5Instance& file = Files.AllocateInstance();
   CurrentHDF5Object = &file;
   file.FileName = TrimRight(FileName);
   Checked(H5open(), "ConstructHDF5 - ModuleHDF5 - ERR00");
-  SetStopAction(FlushOpenFiles);
+  SetStopAction(CloseOpenFiles);
+  ForgetAllListings();
 
   const char* name = file.FileName.c_str();
-  if (Access == AccessCreate)
-    file.FileID = Checked(H5Fcreate(name, H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT),
-                          "ConstructHDF5 - ModuleHDF5 - ERR01");
-  else if (Access == AccessReadOnly)
+  if (Access == AccessCreate) {
+    constexpr std::string_view stopText = "ConstructHDF5 - ModuleHDF5 - ERR01";
+    // The library would empty the file first, and only then find that it is locked.
+    RequireUnlocked(file.FileName, stopText);
+    file.FileID = Checked(H5Fcreate(name, H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), stopText);
+  } else if (Access == AccessReadOnly) {
     file.FileID =
         Checked(H5Fopen(name, H5F_ACC_RDONLY, H5P_DEFAULT), "ConstructHDF5 - ModuleHDF5 - ERR02");
-  else if (Access == AccessReadWrite)
+  } else if (Access == AccessReadWrite) {
     file.FileID =
         Checked(H5Fopen(name, H5F_ACC_RDWR, H5P_DEFAULT), "ConstructHDF5 - ModuleHDF5 - ERR03");
+  }
 
   HDF5ID = file.InstanceID;
   SetIfGiven(STAT, StatusOk);

@@ -4,16 +4,20 @@
 #include <hdf5.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace korva {
 
-inline constexpr int AccessCreate = 1;  ///< Replaces an existing file.
+inline constexpr int AccessCreate = 1;  ///< Replaces an existing file, unless that is locked.
 inline constexpr int AccessReadOnly = 2;
 inline constexpr int AccessReadWrite = 3;
 
 /// Hands out the three access codes.
 void GetHDF5FileAccess(int* Create, int* ReadOnly = nullptr, int* ReadWrite = nullptr);
+
+/// Stops the run, naming the file, when it is locked: this program or another has it open.
+void RequireUnlocked(const std::string& FileName, std::string_view StopText);
 
 /// Creates or opens a file. `HDF5ID` must be 0 or less and receives the identifier. With an unknown
 /// access code the object has no file, and the first operation that needs one stops the run.

@@ -1,6 +1,6 @@
 #include <cstdio>
 #include <map>
-#include <optional>
+#include <utility>
 
 #include "base/HDF5/Attributes.h"
 #include "base/HDF5/Instance.h"
@@ -9,18 +9,18 @@
 namespace korva::hdf5 {
 namespace {
 
-/// The library's numbers for an open file and for an object in it, whatever path led there.
-struct Identity {
-  std::array<unsigned long, 2> File, Object;
+struct Listing {
+  std::vector<std::string> Names;
+  bool InWritableFile;
 };
 
-using Listings = std::map<std::array<unsigned long, 2>, std::vector<std::string>>;
-std::map<std::array<unsigned long, 2>, Listings> ListingsByFile;
+/// By file identifier and path, as they were asked for.
+std::map<std::pair<hid_t, std::string>, Listing> Listings;
 
-std::optional<Identity> IdentityOf(hid_t id) {
-  H5G_stat_t status;
-  if (id < 0 || H5Gget_objinfo(id, ".", true, &status) < 0) return std::nullopt;
-  return Identity{std::to_array(status.fileno), std::to_array(status.objno)};
+/// Behind an external link, this is another file than the one in which the path began.
+bool IsInWritableFile(hid_t group) {
+  unsigned intent = 0;
+  return H5Fget_intent(Handle{H5Iget_file_id(group)}, &intent) < 0 || (intent & H5F_ACC_RDWR) != 0;
 }
 
 void MakeGroup(hid_t file, std::string_view path) {
@@ -32,7 +32,7 @@ void MakeGroup(hid_t file, std::string_view path) {
   Handle group{Checked(
       H5Gcreate2(file, std::string(TrimRight(path)).c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT),
       "CheckGroupExistence - ModuleHDF5 - ERR01")};
-  ForgetGroups(group);
+  ForgetWritableListings();
   CreateMinMaxAttribute(group);
   group.Close("CheckGroupExistence - ModuleHDF5 - ERR02");
 }
@@ -54,31 +54,27 @@ void CheckGroupExistence(hid_t FileID, std::string_view GroupName) {
   SetErrorPrinting(true);
 }
 
-const std::vector<std::string>* MembersOf(hid_t GroupID) {
-  const auto identity = IdentityOf(GroupID);
-  if (!identity) return nullptr;
-  Listings& listings = ListingsByFile[identity->File];
-  if (const auto known = listings.find(identity->Object); known != listings.end())
-    return &known->second;
-
+const std::vector<std::string>* ListMembers(const OpenedGroup& Group) {
+  const std::pair key(Group.FileID, std::string(Group.Path));
+  Listings.erase(key);
   std::vector<std::string> names;
   const auto append = [](hid_t, const char* name, const H5L_info_t*, void* list) -> herr_t {
     static_cast<std::vector<std::string>*>(list)->emplace_back(name);
     return 0;
   };
-  if (H5Literate(GroupID, H5_INDEX_NAME, H5_ITER_INC, nullptr, append, &names) < 0) return nullptr;
-  return &(listings[identity->Object] = std::move(names));
+  if (H5Literate(Group.ID, H5_INDEX_NAME, H5_ITER_INC, nullptr, append, &names) < 0) return nullptr;
+  return &(Listings[key] = {std::move(names), IsInWritableFile(Group.ID)}).Names;
 }
 
-void ForgetMembers(hid_t GroupID) {
-  if (ListingsByFile.empty()) return;
-  if (const auto identity = IdentityOf(GroupID))
-    if (const auto file = ListingsByFile.find(identity->File); file != ListingsByFile.end())
-      file->second.erase(identity->Object);
+const std::vector<std::string>* MembersOf(const OpenedGroup& Group) {
+  const auto known = Listings.find({Group.FileID, std::string(Group.Path)});
+  return known != Listings.end() ? &known->second.Names : ListMembers(Group);
 }
 
-void ForgetGroups(hid_t FileID) {
-  if (const auto identity = IdentityOf(FileID)) ListingsByFile.erase(identity->File);
+void ForgetWritableListings() {
+  std::erase_if(Listings, [](const auto& entry) { return entry.second.InWritableFile; });
 }
+
+void ForgetAllListings() { Listings.clear(); }
 
 }  // namespace korva::hdf5

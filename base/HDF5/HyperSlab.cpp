@@ -39,8 +39,8 @@ std::vector<Bounds> SelectBlock(hid_t space, std::string_view name, std::span<co
       Stop("HDF5ReadHyperSlab - ModuleHDF5 - ERR08");
     }
     block.push_back({lower[d], upper[d]});
-    // A position below 1 becomes one far beyond the dataset, at which the read fails.
-    start[rank - 1 - d] = static_cast<unsigned>(lower[d]) - 1;
+    // A position below 1 is refused with the stop text of the read.
+    start[rank - 1 - d] = std::max(lower[d], 1) - 1;
   }
   Checked(H5Sselect_hyperslab(space, H5S_SELECT_SET, start.data(), nullptr,
                               ExtentsOfBox(block).data(), nullptr),
@@ -50,6 +50,10 @@ std::vector<Bounds> SelectBlock(hid_t space, std::string_view name, std::span<co
 
 template <int Rank>
 void ReadBlock(const Selection& from, View<float, Rank> values, std::string_view stopText) {
+  if (std::ranges::any_of(from.Block, [](Bounds range) { return range.Lower < 1; })) {
+    Print("The block of dataset ", from.Name, " begins before position 1.");
+    Stop(stopText);
+  }
   Box<Rank> box;
   std::copy_n(from.Block.begin(), std::min<std::size_t>(Rank, from.Block.size()), box.begin());
   if (from.Block.size() < Rank || !values.Contains(box))

@@ -15,13 +15,12 @@ using namespace hdf5;
 namespace {
 
 /// Negative when the library fails.
-int CountMembers(hid_t group) {
-  ForgetMembers(group);
-  const auto* members = MembersOf(group);
+int CountMembers(const OpenedGroup& group) {
+  const auto* members = ListMembers(group);
   return members ? static_cast<int>(members->size()) : -1;
 }
 
-std::string MemberAt(hid_t group, int position) {
+std::string MemberAt(const OpenedGroup& group, int position) {
   const auto* members = MembersOf(group);
   const bool inside = members && position >= 1 && position <= std::ssize(*members);
   return inside ? (*members)[position - 1] : "";
@@ -59,13 +58,14 @@ std::optional<std::string> ReadUnits(hid_t dataset) {
 
 void DescribeDataset(hid_t group, const std::string& name, const DatasetResults& results) {
   const Handle dataset{H5Dopen2(group, name.c_str(), H5P_DEFAULT)};
-  const Extents extents = ExtentsOfSpace(Handle{H5Dget_space(dataset)}).value_or(Extents{});
+  const std::optional<Extents> stored = ExtentsOfSpace(Handle{H5Dget_space(dataset)});
+  const Extents extents = stored.value_or(Extents{});
   std::array<int, 7> dimensions{};
   for (std::size_t d = 0; d < std::min(extents.size(), dimensions.size()); ++d)
     dimensions[d] =
         static_cast<int>(std::min<hsize_t>(extents.rbegin()[d], std::numeric_limits<int>::max()));
 
-  SetIfGiven(results.Rank, static_cast<int>(extents.size()));
+  SetIfGiven(results.Rank, stored ? static_cast<int>(extents.size()) : NullInteger);
   SetIfGiven(results.Dimensions, dimensions);
   if (results.Units) *results.Units = ReadUnits(dataset).value_or(std::string(NullText));
 }
@@ -78,7 +78,7 @@ void InGroup(int id, std::string_view groupName, int* STAT, std::string_view ope
   if (!file) return;
   Handle group = OpenGroup(file->FileID, TrimLeft(groupName));
   if (!group) Stop(openText);
-  inquire(group);
+  inquire({file->FileID, Trim(groupName), group});
   group.Close(closeText);
 }
 
@@ -86,7 +86,7 @@ void InGroup(int id, std::string_view groupName, int* STAT, std::string_view ope
 
 void GetHDF5GroupNumberOfItems(int HDF5ID, std::string_view GroupName, int& nItems, int* STAT) {
   InGroup(HDF5ID, GroupName, STAT, "GetHDF5GroupNumberOfItems - ModuleHDF5 - ERR01",
-          "GetHDF5GroupNumberOfItems - ModuleHDF5 - ERR04", [&](hid_t group) {
+          "GetHDF5GroupNumberOfItems - ModuleHDF5 - ERR04", [&](const OpenedGroup& group) {
             nItems = Checked(CountMembers(group), "GetHDF5GroupNumberOfItems - ModuleHDF5 - ERR03");
           });
 }
@@ -94,20 +94,20 @@ void GetHDF5GroupNumberOfItems(int HDF5ID, std::string_view GroupName, int& nIte
 void GetHDF5GroupID(int HDF5ID, std::string_view FatherGroupName, int GroupPosition,
                     std::string& GroupName, const DatasetResults& Results) {
   InGroup(HDF5ID, FatherGroupName, Results.STAT, "GetHDF5GroupID - ModuleHDF5 - ERR10",
-          "GetHDF5GroupID - ModuleHDF5 - ERR30", [&](hid_t group) {
+          "GetHDF5GroupID - ModuleHDF5 - ERR30", [&](const OpenedGroup& group) {
             GroupName = MemberAt(group, GroupPosition);
             const bool wanted = Results.Units || Results.Rank || Results.Dimensions;
-            if (wanted && TypeOf(group, GroupName) == H5G_DATASET)
-              DescribeDataset(group, GroupName, Results);
+            if (wanted && TypeOf(group.ID, GroupName) == H5G_DATASET)
+              DescribeDataset(group.ID, GroupName, Results);
           });
 }
 
 void GetHDF5ObjectInfo(int HDF5ID, std::string_view FatherGroupName, int GroupPosition,
                        std::string& GroupName, int& GroupType, int* STAT) {
   InGroup(HDF5ID, FatherGroupName, STAT, "GetHDF5ObjectInfo - ModuleHDF5 - ERR10",
-          "GetHDF5ObjectInfo - ModuleHDF5 - ERR30", [&](hid_t group) {
+          "GetHDF5ObjectInfo - ModuleHDF5 - ERR30", [&](const OpenedGroup& group) {
             GroupName = MemberAt(group, GroupPosition);
-            GroupType = TypeOf(group, GroupName);
+            GroupType = TypeOf(group.ID, GroupName);
           });
 }
 
@@ -118,7 +118,7 @@ void GetHDF5GroupExist(int HDF5ID, std::string_view GroupName, bool& Exist, int*
   SetErrorPrinting(false);
   const Handle group = OpenGroup(file->FileID, GroupName);
   Exist = static_cast<bool>(group);
-  if (nGroup) *nGroup = std::max(CountMembers(group), 0);
+  if (nGroup) *nGroup = std::max(CountMembers({file->FileID, TrimRight(GroupName), group}), 0);
 }
 
 void GetHDF5DataSetExist(int HDF5ID, std::string_view DataSetName, bool& Exist, int* STAT) {

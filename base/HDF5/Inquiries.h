@@ -1,8 +1,9 @@
 // Questions about groups and datasets. Paths count from the root, with or without a leading "/".
 //
 // Positions count from 1, in ascending byte order of the members' names. Visiting all members of a
-// group takes time in proportion to their number, because their names are remembered. A member made
-// by direct library calls is therefore seen only once the group has been counted again.
+// group takes time in proportion to their number, because their names are remembered: until a file
+// is opened, flushed or closed, and in a writable file until the next write to any file. A member
+// made by direct library calls is seen once the group has been counted again under the same path.
 #pragma once
 
 #include <array>
@@ -19,6 +20,7 @@ void GetHDF5GroupNumberOfItems(int HDF5ID, std::string_view GroupName, int& nIte
 struct DatasetResults {
   /// At most 128 characters. `NullText` when the attribute is missing or is not one string.
   std::string* Units = nullptr;
+  /// `NullInteger` when the dataset cannot be opened.
   int* Rank = nullptr;
   /// The first seven extents, 0 beyond the rank. One too large for an int reads as the largest.
   std::array<int, 7>* Dimensions = nullptr;

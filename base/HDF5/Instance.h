@@ -42,15 +42,25 @@ Handle OpenGroup(hid_t FileID, std::string_view GroupName);
 void CheckGroupExistence(hid_t FileID, std::string_view GroupName);
 
 // The library takes time in proportion to a group's size to find one member by position, so the
-// names of a group are listed once and remembered.
+// names of a group are listed once and remembered under its path. Links and names with a "/" hide
+// which groups a write changes, so it counts as changing every file that is open for writing.
 
-/// The names of the members in ascending byte order; null when they cannot be listed.
-const std::vector<std::string>* MembersOf(hid_t GroupID);
+struct OpenedGroup {
+  hid_t FileID;
+  std::string_view Path;
+  hid_t ID;
+};
 
-/// To be called when a group gets a member.
-void ForgetMembers(hid_t GroupID);
+/// The names of the members in ascending byte order, listed afresh; null when that fails.
+const std::vector<std::string>* ListMembers(const OpenedGroup& Group);
 
-/// Forgets every group of a file.
-void ForgetGroups(hid_t FileID);
+/// The same, as remembered if they are.
+const std::vector<std::string>* MembersOf(const OpenedGroup& Group);
+
+/// To be called when a group or a dataset is made.
+void ForgetWritableListings();
+
+/// To be called when a file is opened or closed.
+void ForgetAllListings();
 
 }  // namespace korva::hdf5

@@ -31,7 +31,7 @@ OpenWrite PrepareWrite(const HDF5Instance& file, const Extents& extents, hid_t n
   CheckGroupExistence(file.FileID, groupName);
   Handle group = OpenGroup(file.FileID, groupName);
   if (!group) StopOnLibraryFailure("PrepareWrite - ModuleHDF5 - ERR05");
-  ForgetMembers(group);
+  ForgetWritableListings();
   Handle dataset{
       H5Dcreate2(group, name.c_str(), numType, space, H5P_DEFAULT, propList, H5P_DEFAULT)};
   if (!dataset) {

@@ -1,7 +1,10 @@
 #include "tests/support/PlainHDF5.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <numeric>
 
@@ -28,6 +31,12 @@ Values Counting(double first, std::size_t count) {
 
 PlainFile PlainFile::Create(const std::string& name) {
   return PlainFile{H5Fcreate(name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT)};
+}
+
+PlainFile PlainFile::CreateNewest(const std::string& name) {
+  const Handle access{H5Pcreate(H5P_FILE_ACCESS)};
+  H5Pset_libver_bounds(access, H5F_LIBVER_LATEST, H5F_LIBVER_LATEST);
+  return PlainFile{H5Fcreate(name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access)};
 }
 
 PlainFile PlainFile::Open(const std::string& name, unsigned access) {
@@ -133,6 +142,12 @@ Handle Chunked(const Extents& chunk) {
   H5Pset_chunk(creation, static_cast<int>(chunk.size()), chunk.data());
   return creation;
 }
+
+Viewer::Viewer(const std::string& name) : file_(open(name.c_str(), O_RDONLY)) {
+  EXPECT_EQ(flock(file_, LOCK_SH), 0) << name;
+}
+
+Viewer::~Viewer() { close(file_); }
 
 void LimitFileSize(std::size_t bytes) {
   const rlimit limit{bytes, bytes};

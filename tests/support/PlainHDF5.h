@@ -21,6 +21,8 @@ Values Counting(double first, std::size_t count);
 class PlainFile {
  public:
   static PlainFile Create(const std::string& name);
+  /// In the newest format, which keeps links in no order and marks a file that is being written.
+  static PlainFile CreateNewest(const std::string& name);
   static PlainFile Open(const std::string& name, unsigned access = H5F_ACC_RDONLY);
 
   operator hid_t() const { return file_; }
@@ -54,6 +56,17 @@ void PutUnits(hid_t object, const std::string& text);
 
 Handle StringType(std::size_t size, H5T_cset_t characterSet = H5T_CSET_ASCII);
 Handle Chunked(const Extents& chunk);
+
+/// Holds the lock that another program would hold while it reads the file.
+class Viewer {
+ public:
+  explicit Viewer(const std::string& name);
+  Viewer(const Viewer&) = delete;
+  ~Viewer();
+
+ private:
+  int file_;
+};
 
 /// From now on no file of this process can grow beyond `bytes`, as on a full disk.
 void LimitFileSize(std::size_t bytes);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/Machine.h"
 #include "tests/tool/Fixture.h"
 
 namespace korva::test {
@@ -18,6 +19,15 @@ void Replace(const PlainFile& file, const std::string& path, const Extents& exte
              const Values& values) {
   file.Remove(path);
   file.Put(path, extents, values);
+}
+
+/// Gives the dataspace message of a dataset a version that does not exist.
+void SpoilDataspace(const std::string& fileName, const std::string& path) {
+  H5G_stat_t status;
+  H5Gget_objinfo(PlainFile::Open(fileName), path.c_str(), true, &status);
+  std::string bytes = ReadFile(fileName);
+  bytes.at(status.objno[0] + 24) = 9;  // behind the headers of the object and of its first message
+  WriteFile(fileName, bytes);
 }
 
 class Stops : public Extraction {
@@ -85,6 +95,7 @@ TEST_F(Stops, ABadRequestIsRefusedBeforeAnyOutput) {
        " \n HDF5 file: in.hdf5\n Does not contain group required: /None\n For parameter: oxygen\n"},
       {Whole + Parameter("oxygen", "/Results"), Tag("InquireParameters", 20),
        " \n Parameter to extract not time dependent: oxygen\n"},
+      {Whole + Parameter("oxygen", "/Grid"), Tag("InquireParameters", 20), ""},
 
       {window("1 3 2 2"), Tag("CheckRequestWindow", 10), "reversed: j from 3 to 2"},
       {layers("3 2"), Tag("CheckRequestWindow", 10), "reversed: k from 3 to 2"},
@@ -113,7 +124,7 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
       {[](auto& file) {
          file.Put("/Grid/Names", {2, 2}, {}, StringType(4));
        },
-       Tag("InquireSubGroup", 20), ""},
+       Tag("InquireSubGroup", 20), "holds no numbers: /Grid/Names\n"},
       {[](auto& file) {
          H5Lcreate_hard(file, "/Grid", file, "/Grid/Again", H5P_DEFAULT, H5P_DEFAULT);
        },
@@ -123,6 +134,13 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
        },
        Tag("RequireRoom", 10), "Vast (in /Grid) is too large to hold"},
       {[](auto& file) {
+         // One whole field just fits, and so do the windows, but not both.
+         const auto layers = static_cast<hsize_t>(MemoryLimit() / (4 * 200 * 250));
+         file.Remove("/Results/temperature/T_00001");
+         file.Put("/Results/temperature/T_00001", {layers, 200, 250}, {});
+       },
+       Tag("RequireRoom", 10), "beside one whole field"},
+      {[](auto& file) {
          file.Remove("/Results/temperature/T_00001");
          file.PutGroup("/Results/temperature/T_00001");
        },
@@ -131,9 +149,15 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
   for (const Damage& c : cases) {
     MakeInput({0, 1, 2, 3, 4});
     c.Apply(Input());
-    ExpectRefusal("XY_WINDOW_OUTPUT : 1\nXY_WINDOW_LIMITS : 1 1 5 4\n" + Whole, c.Text, c.Screen);
+    // The first instant describes a series even where it is not chosen.
+    ExpectRefusal(
+        "XY_WINDOW_OUTPUT : 1\nXY_WINDOW_LIMITS : 1 1 5 4\nSTART_TIME : 2010 1 1 4 0 0\n" + Whole,
+        c.Text, c.Screen);
   }
 
+  MakeInput({0, 1, 2, 3, 4});
+  SpoilDataspace("in.hdf5", "/Results/temperature/T_00001");
+  ExpectRefusal(Whole, Tag("InquireParameters", 30), "opened: /Results/temperature/T_00001\n");
   MakeInput({});
   ExpectRefusal(Whole, Tag("OpenAndDateHDF5File", 80), "time axis is empty");
   MakeInput({0});
@@ -151,11 +175,30 @@ TEST_F(Stops, TheInputIsNeverOverwritten) {
   EXPECT_TRUE(ReadFile("in.hdf5") == before);
 }
 
+TEST_F(Stops, NoOutputIsTouchedWhileOneOfThemIsOpenElsewhere) {
+  WriteFile("out2.hdf5", "on view");
+  const Viewer viewer("out2.hdf5");
+  ExpectRefusal("INTERVAL : 1\nDT_INTERVAL : 7200\n" + Temperature, Tag("PrepareOutput", 20),
+                "has it open: out2.hdf5\n");
+  EXPECT_EQ(ReadFile("out2.hdf5"), "on view");
+}
+
 TEST_F(Stops, AFaultMetOnTheWayLeavesWhatWasWrittenReadable) {
   const Damage cases[] = {
       {[](auto& file) { file.Remove("/Grid/ConnectionX"); }, Tag("OpenOutputFile", 80), ""},
+      {[](auto& file) { file.Remove("/Grid/VerticalZ/Vertical_00005"); },
+       Tag("ReadTimeDependentFields", 10), "VerticalZ has too few members: none for instant 5"},
       {[](auto& file) { file.Remove("/Grid/VerticalZ/Vertical_00002"); },
-       Tag("ReadTimeDependentFields", 10), "/Grid/VerticalZ has too few members"},
+       Tag("ReadTimeDependentFields", 10), "Vertical_00003 stands for instant 2"},
+      {[](auto& file) { file.Put("/Grid/VerticalZ/Levels_11", {3}, {}); },
+       Tag("ReadTimeDependentFields", 10), "Levels_11 stands for instant 1"},
+      {[](auto& file) { Replace(file, "/Results/temperature/T_00001", {3}, {}); },
+       Tag("ReadTimeDependentFields", 20), "T_00001 has 1\n /Results/temperature/T_00002 has 3\n"},
+      {[](auto& file) {
+         file.Remove("/Results/temperature/T_00001");
+         PutUnits(file.Put("/Results/temperature/T_00001", {3, 4, 5}, {}), " ");
+       },
+       "CreateMinMaxAttribute - ModuleHDF5 - ERR13", "blank Units: /Results/temperature/T_00001\n"},
       {[](auto& file) {
          Replace(file, "/Results/temperature/T_00004", {3, 5, 4}, {});
        },

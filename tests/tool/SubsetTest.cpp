@@ -76,6 +76,7 @@ TEST_F(Subset, TheTimeWindowMovesInwardOntoInstants) {
       " \n Data lacking from\n 2010.  1.  1.  4.  0.  0.\n to\n 2010.  1. 15. 12.  0.  0.\n";
   const std::string lackingBefore =
       " \n Data lacking from\n 2009. 12. 31. 12.  0.  0.\n to\n 2010.  1.  1.  0.  0.  0.\n";
+  const std::string onlyOne = " \n File has only one relevant time:\n 2010.  1.  1.  2.  0.  0.\n";
   const struct {
     std::string start, end;
     Instants instants;
@@ -87,10 +88,8 @@ TEST_F(Subset, TheTimeWindowMovesInwardOntoInstants) {
       {"2009 12 31 12 0 0", "2010 1 15 12 0 0", {1, 2, 3, 4, 5}, all + lackingAfter},
       {"2009 12 31 12 0 0", "2010 1 1 0 0 0", {1}, lackingBefore},
       {"2010 1 1 4 0 0", "2010 1 15 12 0 0", {5}, lackingAfter},
-      {"2010 1 1 1 30 0",
-       "2010 1 1 2 30 0",
-       {3},
-       " \n File has only one relevant time:\n 2010.  1.  1.  2.  0.  0.\n"},
+      {"2010 1 1 1 30 0", "2010 1 1 2 30 0", {3}, onlyOne},
+      {"2010 1 1 2 0 0", "2010 1 1 2 0 0", {3}, onlyOne},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start + " to " + c.end);
@@ -159,8 +158,9 @@ TEST_F(Subset, TheWalkFindsTheWholeGridAndEndsAfterIt) {
       file.PutGroup(group);
     file.Put("/Grid/Nested/Slope", {1, 2}, {7, 8}, H5T_STD_I16BE);
     file.Put("/Grid/Nested/Levels", {3}, {1, 2, 3});
+    for (int n = 1; n <= 5; ++n) file.Put(Numbered("/Results/profile/p", n), {2}, {1, 2});
   }
-  const std::string screen = Extract(Whole);
+  const std::string screen = Extract(Whole + Parameter("oxygen", "/Results/profile"));
   EXPECT_TRUE(Contains(screen, " \n Residual group is present in file but not extracted.\n"));
   EXPECT_FALSE(Contains(screen, "Statistics"));
 
@@ -169,6 +169,8 @@ TEST_F(Subset, TheWalkFindsTheWholeGridAndEndsAfterIt) {
   EXPECT_EQ(file.Members("/Grid"), Input().Members("/Grid"));
   EXPECT_EQ(file.Members("/Grid/Nested"), Names{"Slope"});
   EXPECT_EQ(file.ValuesOf("/Grid/Nested/Slope"), (Values{7, 8}));
+  EXPECT_TRUE(file.HasType("/Grid/Nested/Slope", H5T_NATIVE_INT));
+  EXPECT_EQ(file.Members("/Results"), Names{"temperature"});
   EXPECT_EQ(file.UnitsOf("/Grid/Nested/Slope"), NullText);
 }
 
@@ -186,6 +188,21 @@ TEST_F(Subset, FieldsMeetTheirOwnInstantPast99999) {
   }
   Extract(Whole);
   EXPECT_EQ(InstantsIn("out.hdf5"), (Instants{1, 2, 3, 4, 5}));
+}
+
+TEST_F(Subset, AGridSeriesThatEndsEarlyServesTheInstantsItHas) {
+  Input().Remove("/Grid/OpenPoints/OpenPoints_00005");
+  Extract("END_TIME : 2010 1 1 3 0 0\n" + Whole);
+  EXPECT_EQ(InstantsIn("out.hdf5"), (Instants{1, 2, 3, 4}));
+}
+
+TEST_F(Subset, AFieldThatWasNeverWrittenShowsNothingOfTheOneBefore) {
+  const Handle unfilled = Chunked({3, 4, 5});
+  H5Pset_fill_time(unfilled, H5D_FILL_TIME_NEVER);
+  Input().Remove("/Results/temperature/T_00002");
+  Input().Put("/Results/temperature/T_00002", {3, 4, 5}, {}, H5T_NATIVE_FLOAT, unfilled);
+  Extract("LAYERS_OUTPUT : 1\nLAYERS_MIN_MAX : 2 2\n" + Whole);
+  EXPECT_EQ(Output().ValuesOf("/Results/temperature/temperature_00002"), Values(20, 0));
 }
 
 TEST_F(Subset, ASmallGroupKeepsThePlainOrderOfItsNames) {

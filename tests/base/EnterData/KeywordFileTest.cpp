@@ -14,6 +14,7 @@ TEST_F(KeywordFile, LinesAreTakenApartAtTheirDelimiter) {
       {"free text\n\nKEY C:\\runs\\a.dat", "C:\\runs\\a.dat"},
       {"KEY : /runs/a.dat", "/runs/a.dat"},
       {"KEY : found\nLATER :", "found"},
+      {"\xEF\xBB\xBF KEY : after a mark", "after a mark"},
       {"\tKEY : hidden", "************"},
       {"key : other case\nKEYS : longer", "************"},
       {"", "************"},

@@ -32,6 +32,14 @@ TEST_F(HDF5Files, AFileThatCannotBeHadStopsTheRun) {
   EXPECT_STOP(Open(4); HDF5CreateGroup(id, "/a"), "CheckGroupExistence - ModuleHDF5 - ERR01");
 }
 
+TEST_F(HDF5Files, AFileThatIsOpenElsewhereIsNotReplaced) {
+  PlainFile::Create(name).PutGroup("/kept");
+  const std::string before = ReadFile(name);
+  const Viewer viewer(name);
+  EXPECT_STOP(Open(AccessCreate), "ConstructHDF5 - ModuleHDF5 - ERR01", "has it open: file.hdf5");
+  EXPECT_TRUE(ReadFile(name) == before);
+}
+
 TEST_F(HDF5Files, AReadLockedObjectDoesNothing) {
   Open(AccessCreate);
   Read_Lock(HDF5Module, id);

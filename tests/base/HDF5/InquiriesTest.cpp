@@ -27,7 +27,7 @@ class HDF5Inquiries : public WithHDF5File {
 
 TEST_F(HDF5Inquiries, MembersAreDescribedByPositionInNameOrder) {
   {
-    const PlainFile file = PlainFile::Create(name);
+    const PlainFile file = PlainFile::CreateNewest(name);
     PutUnits(file.Put("/g/depth", {60, 80}, {}), "m");
     file.Put("/g/Many", {9, 8, 7, 6, 5, 4, 3, 2, 1}, {});
     file.Put("/g/Vast", {hsize_t{1} << 33, 2}, {}, H5T_NATIVE_FLOAT, Chunked({1, 1}));
@@ -97,6 +97,32 @@ TEST_F(HDF5Inquiries, NewMembersAreSeenAtOnceThroughEveryObjectOfTheFile) {
   EXPECT_EQ(Info("/g", 1).first, "b");
   HDF5CreateGroup(writer, "/g/a");
   EXPECT_EQ(Info("/g", 1).first, "a");
+  EXPECT_EQ(Info("/g/a", 1).first, "");
+  HDF5WriteDataI4_1D(writer, "/g", "a/inner", "-", Array<int, 1>({1, 1}));
+  EXPECT_EQ(Info("/g/a", 1).first, "inner");
+  KillHDF5(writer);
+}
+
+TEST_F(HDF5Inquiries, AGroupBehindAnExternalLinkIsListedOnceUntilItIsWritten) {
+  PlainFile::Create("far.hdf5").PutGroup("/g/d");
+  H5Lcreate_external("far.hdf5", "/g", PlainFile::Create(name), "near", H5P_DEFAULT, H5P_DEFAULT);
+  Open(AccessReadOnly);
+  int writer = 0;
+  ConstructHDF5(writer, "other.hdf5", AccessCreate);
+  EXPECT_EQ(Info("/near", 1).first, "d");
+
+  // A member made behind the module's back tells whether the group is listed again.
+  PlainFile::Open("far.hdf5", H5F_ACC_RDWR).PutGroup("/g/c");
+  HDF5CreateGroup(writer, "/elsewhere");
+  EXPECT_EQ(Info("/near", 1).first, "d");
+  KillHDF5(writer);
+
+  EXPECT_EQ(Info("/near", 1).first, "c");
+  ConstructHDF5(writer, "far.hdf5", AccessReadWrite);
+  for (const std::string member : {"b", "a"}) {
+    HDF5CreateGroup(writer, "/g/" + member);
+    EXPECT_EQ(Info("/near", 1).first, member);
+  }
   KillHDF5(writer);
 }
 

@@ -87,6 +87,7 @@ class HyperSlab : public WithHDF5File {
       file.Put("/g/real_00007", {2, 3, 4}, Counting(0, 24), H5T_IEEE_F64BE);
       file.Put("/g/integer", {3}, {5, 16777217, 7}, H5T_NATIVE_INT);
       file.Put("/g/text", {3}, {}, StringType(4));
+      file.Put("/g/vast", {hsize_t{1} << 33, 2}, {}, H5T_NATIVE_FLOAT, Chunked({1, 1}));
     }
     Open(AccessReadOnly);
   }
@@ -128,6 +129,7 @@ TEST_F(HyperSlab, ABlockThatDoesNotFitStopsTheRun) {
       {"real_00007", {2, 2}, {3, 3}, {.Array2D = plane}, "ERR08"},
       {"integer", {1}, {1}, {}, "ERR09"},
       {"integer", {0}, {1}, {.Array1D = line}, "ERR10a"},
+      {"vast", {1, 0}, {2, 0}, {.Array1D = line}, "ERR10a"},
       {"integer", {2}, {3}, {.Array2D = plane}, "ERR10b"},
       {"real_00007", {1, 2, 1}, {3, 3, 1}, {.Array2D = plane}, "ERR10b"},
       {"real_00007", {2, 2, 1}, {3, 3, 2}, {.Array2D = plane}, "ERR10b"},

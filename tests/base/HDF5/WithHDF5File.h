@@ -8,7 +8,7 @@
 
 namespace korva::test {
 
-/// A run with one file object, `id`. Every test also shows that nothing in a file is left open.
+/// A run with one file object, `id`. Every test also shows that nothing is left open.
 class WithHDF5File : public InRun {
  protected:
   static constexpr const char* name = "file.hdf5";
@@ -16,6 +16,11 @@ class WithHDF5File : public InRun {
   ~WithHDF5File() override {
     KillHDF5(id);
     EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0);
+    // The library does not count dataspaces and property lists, but numbers them consecutively.
+    const std::array<Handle, 2> last = NewIdentifiers();
+    for (std::size_t kind = 0; kind < last.size(); ++kind)
+      for (hid_t between = first_[kind] + 1; between < last[kind]; ++between)
+        EXPECT_LE(H5Iis_valid(between), 0) << "an identifier of kind " << kind << " is left open";
   }
 
   void Open(int access, const HDF5Limits& limits = {}) {
@@ -38,6 +43,13 @@ class WithHDF5File : public InRun {
   }
 
   int id = 0, status = -1;
+
+ private:
+  static std::array<Handle, 2> NewIdentifiers() {
+    return {Handle{H5Screate(H5S_SCALAR)}, Handle{H5Pcreate(H5P_DATASET_CREATE)}};
+  }
+
+  const std::array<Handle, 2> first_ = NewIdentifiers();
 };
 
 }  // namespace korva::test

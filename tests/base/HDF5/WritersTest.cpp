@@ -19,7 +19,8 @@ class HDF5Writers : public WithHDF5File {
 
 TEST(DatasetNames, NumbersHaveAtLeastFiveDigits) {
   const std::pair<int, const char*> cases[] = {
-      {0, "T_00000"},     {12, "T_00012"},      {999, "T_00999"}, {1000, "T_01000"},
+      {0, "T_00000"},     {10, "T_00010"},      {100, "T_00100"},
+      {999, "T_00999"},   {1000, "T_01000"},    {10000, "T_10000"},
       {99999, "T_99999"}, {100000, "T_100000"}, {-3, "T_0000-3"}};
   for (const auto& [number, expected] : cases) {
     std::string name;
@@ -110,7 +111,9 @@ TEST_F(HDF5Writers, AStopLeavesEarlierDatasetsReadable) {
       {[&] { WriteList<int>("/g", "kept", {1}); }, "PrepareWrite - ModuleHDF5 - ERR06",
        " kept\n file.hdf5\n"},
       {[&] { WriteList<int>("/g", "new", {1}, "  "); },
-       "CreateMinMaxAttribute - ModuleHDF5 - ERR13", ""},
+       "CreateMinMaxAttribute - ModuleHDF5 - ERR13", "written to /g/new\n"},
+      {[&] { WriteList<int>("/foreign", "new", {1}); },
+       "UpdateMinMaxAttribute - ModuleHDF5 - ERR02", "Minimum is not one number in /foreign\n"},
       {[&] { WriteList<int>("/", "new", {1}); }, "UpdateMinMaxAttribute - ModuleHDF5 - ERR01", ""},
       {[&] { WriteList<int>("/g/kept/h", "new", {1}); }, "CheckGroupExistence - ModuleHDF5 - ERR01",
        ""},
@@ -120,8 +123,16 @@ TEST_F(HDF5Writers, AStopLeavesEarlierDatasetsReadable) {
       {[] { Stop("elsewhere"); }, "elsewhere", ""},
   };
   for (const auto& c : cases) {
+    {
+      const PlainFile file = PlainFile::CreateNewest(name);
+      file.PutGroup("/foreign");
+      const hsize_t two = 2;
+      const Handle minimum{H5Acreate_by_name(file, "/foreign", "Minimum", H5T_NATIVE_FLOAT,
+                                             Handle{H5Screate_simple(1, &two, nullptr)},
+                                             H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT)};
+    }
     const Outcome outcome = RunApart([&] {
-      Open(AccessCreate);
+      Open(AccessReadWrite);
       WriteList<int>("/g", "kept", {7, 8});
       c.write();
     });
@@ -145,6 +156,15 @@ TEST_F(HDF5Writers, AFullDiskIsAStopWhereverItStrikes) {
     EXPECT_TRUE(Contains(outcome.Screen, "The disk is full"));
     EXPECT_TRUE(Contains(outcome.Screen, name));
   }
+
+  // It may also strike only while another stop saves the file.
+  const auto stopWithoutRoom = [&] {
+    Open(AccessCreate);
+    WriteList<int>("/g", "kept", {7, 8});
+    LimitFileSize(100);
+    Stop("elsewhere");
+  };
+  EXPECT_STOP(stopWithoutRoom(), "elsewhere");
 }
 
 }  // namespace
