@@ -1,5 +1,6 @@
 #include "base/EnterData/LineWriters.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -16,7 +17,6 @@ constexpr std::size_t KeywordWidth = 24;
 constexpr std::size_t IntegerWidth = 10;
 constexpr int RealWidth = 15;
 constexpr std::size_t MaxTextLength = 229;
-constexpr std::size_t MaxListLength = 255;
 
 /// The field of `FormReal` for magnitudes below `Limit`.
 struct Band {
@@ -36,6 +36,22 @@ std::string KeywordLine(std::string_view keyword, std::string_view value,
   return Join(" ", Trim(keyword), " : ", value);
 }
 
+void WriteLoadableLine(int unit, std::string_view line) {
+  if (line.size() > MaxLineLength) {
+    Print("A line of more than 256 characters could not be loaded again:");
+    Print(line);
+    Stop("WriteDataLine - ModuleEnterData - ERR01");
+  }
+  WriteLine(unit, line);
+}
+
+void WriteKeywordLine(int unit, std::string_view keyword, std::string_view value,
+                      std::string_view indent = "") {
+  const std::string padded = KeywordLine(keyword, value, indent);
+  WriteLoadableLine(
+      unit, padded.size() <= MaxLineLength ? padded : Join(Trim(keyword), ": ", TrimLeft(value)));
+}
+
 std::string IntegerText(int value) { return std::string(Trim(IntegerField(value, IntegerWidth))); }
 
 std::string FormattedReal(float value, std::string_view format) {
@@ -51,13 +67,13 @@ std::string FormattedReal(float value, std::string_view format) {
 }
 
 template <class T>
-std::span<const T> FirstValues(std::span<const T> values, int count, bool countIsAllowed,
+std::span<const T> FirstValues(std::span<const T> values, int count, int mostAllowed,
                                std::string_view stopText) {
-  if (!countIsAllowed || count > std::ssize(values)) {
+  if (count < 1 || count > mostAllowed || count > std::ssize(values)) {
     Print("This number of values cannot be written from the list: ", count);
     Stop(stopText);
   }
-  return values.first(std::max(count, 0));
+  return values.first(count);
 }
 
 }  // namespace
@@ -71,57 +87,59 @@ std::string FormReal(float Value) {
 }
 
 void WriteDataLineLogical(int Unit, std::string_view Keyword, bool Value) {
-  WriteLine(Unit, KeywordLine(Keyword, Value ? "1" : "0"));
+  WriteKeywordLine(Unit, Keyword, Value ? "1" : "0");
 }
 
 void WriteDataLineInteger(int Unit, std::string_view Keyword, int Value) {
-  WriteLine(Unit, KeywordLine(Keyword, IntegerText(Value)));
+  WriteKeywordLine(Unit, Keyword, IntegerText(Value));
 }
 
 void WriteDataLineReal(int Unit, std::string_view Keyword, float Value,
                        std::optional<std::string_view> Format) {
-  WriteLine(Unit, KeywordLine(Keyword, Format ? FormattedReal(Value, *Format) : FormReal(Value)));
+  WriteKeywordLine(Unit, Keyword, Format ? FormattedReal(Value, *Format) : FormReal(Value));
 }
 
 void WriteDataLineString(int Unit, std::string_view Keyword, std::string& Value) {
   if (Trim(Value).empty()) Value = "No data";
   std::string_view text = Trim(Value);
   if (IsAligned(Keyword)) text = TrimRight(text.substr(0, MaxTextLength));
-  WriteLine(Unit, KeywordLine(Keyword, text));
+  WriteKeywordLine(Unit, Keyword, text);
 }
 
-void WriteDataLineBlock(int Unit, std::string_view Block) { WriteLine(Unit, TrimRight(Block)); }
+void WriteDataLineBlock(int Unit, std::string_view Block) {
+  WriteLoadableLine(Unit, TrimRight(Block));
+}
 
 void WriteDataLineRealVector(int Unit, std::string_view Keyword, int ValueCount,
                              std::span<const float> Values) {
   std::string list;
-  for (const float value : FirstValues(Values, ValueCount, ValueCount >= 1,
+  for (const float value : FirstValues(Values, ValueCount, INT_MAX,
                                        "WriteDataLineRealVector - ModuleEnterData - ERR01"))
     list += Join(" ", FormReal(value));
-  WriteLine(Unit, KeywordLine(Keyword, TrimRight(list.substr(0, MaxListLength))));
+  WriteKeywordLine(Unit, Keyword, list);
 }
 
 void WriteDataLineIntVector(int Unit, std::string_view Keyword, int ValueCount,
                             std::span<const int> Values) {
   std::string inFields, withBlanks;
   bool fieldsTouch = false;
-  for (const int value : FirstValues(Values, ValueCount, ValueCount <= 25,
-                                     "WriteDataLineIntVector - ModuleEnterData - ERR01")) {
+  for (const int value :
+       FirstValues(Values, ValueCount, 25, "WriteDataLineIntVector - ModuleEnterData - ERR01")) {
     if (!inFields.empty() && inFields.back() != ' ') fieldsTouch = true;
     inFields += Padded(IntegerText(value), IntegerWidth);
     withBlanks += Join(IntegerText(value), " ");
   }
-  const std::string line = KeywordLine(Keyword, TrimRight(inFields));
-  const bool readable = !fieldsTouch && line.size() <= MaxLineLength;
-  WriteLine(Unit, readable ? line : KeywordLine(Keyword, TrimRight(withBlanks)));
+  const bool readable =
+      !fieldsTouch && KeywordLine(Keyword, TrimRight(inFields)).size() <= MaxLineLength;
+  WriteKeywordLine(Unit, Keyword, TrimRight(readable ? inFields : withBlanks));
 }
 
 void WriteDataLineTime(int Unit, std::string_view Keyword, const TimeInstant& Time) {
-  WriteLine(Unit, KeywordLine(Keyword, Trim(DateText(Time)), " "));
+  WriteKeywordLine(Unit, Keyword, Trim(DateText(Time)), " ");
 }
 
 void WriteDataLineOutputTime(int Unit, std::string_view Keyword, int Value1, int Value2) {
-  WriteLine(Unit, KeywordLine(Keyword, Join(IntegerText(Value1), " ", IntegerText(Value2)), " "));
+  WriteKeywordLine(Unit, Keyword, Join(IntegerText(Value1), " ", IntegerText(Value2)), " ");
 }
 
 }  // namespace korva

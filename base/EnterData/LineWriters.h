@@ -1,9 +1,9 @@
 // Writers of keyword lines, to a unit that the caller has opened.
 //
 // Each writes one line, which is never wrapped. After a keyword of up to 24 characters the ":"
-// stands in a fixed column. A number too wide for its field is written as asterisks. Nothing keeps
-// a line within the 256 characters that `ConstructEnterData` accepts, unless it says so here. A
-// write that fails stops the run.
+// stands in a fixed column. A number too wide for its field is written as asterisks. A line that
+// would exceed the 256 characters that `ConstructEnterData` accepts loses the keyword's padding,
+// and stops the run if it is still too long. So does a write that fails.
 #pragma once
 
 #include <optional>
@@ -37,14 +37,13 @@ void WriteDataLineString(int Unit, std::string_view Keyword, std::string& Value)
 /// A line of its own, such as a block marker.
 void WriteDataLineBlock(int Unit, std::string_view Block);
 
-/// The first `ValueCount` values by `FormReal`, cut after 255 characters. A count below 1 or beyond
-/// the list stops the run.
+/// The first `ValueCount` values by `FormReal`. A count below 1 or beyond the list stops the run.
 void WriteDataLineRealVector(int Unit, std::string_view Keyword, int ValueCount,
                              std::span<const float> Values);
 
 /// The first `ValueCount` values in fields of 10 columns; with single blanks instead where the
-/// fields would run together or make the line too long to load. A count above 25 or beyond the list
-/// stops the run.
+/// fields would run together or make the line too long to load. A count outside 1 to 25 or beyond
+/// the list stops the run.
 void WriteDataLineIntVector(int Unit, std::string_view Keyword, int ValueCount,
                             std::span<const int> Values);
 

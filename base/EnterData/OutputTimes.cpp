@@ -10,6 +10,12 @@ namespace {
 
 constexpr std::size_t MaxValues = 240;
 
+[[noreturn]] void RefuseInterval(std::string_view keyword, std::string_view reason,
+                                 float interval) {
+  Print("The output interval of ", keyword, reason, interval);
+  Stop("OutPutTimeInternal - EnterData - ERR08");
+}
+
 /// Empty when the keyword asks for no list.
 std::vector<TimeInstant> OutPutTimeInternal(int id, const TimeInstant& current,
                                             const TimeInstant& end, std::string_view keyword,
@@ -28,20 +34,19 @@ std::vector<TimeInstant> OutPutTimeInternal(int id, const TimeInstant& current,
   const auto span = static_cast<float>(TimeLess(end, current + offsets.back()));
   if (span < 0)
     SetErrorMessage(SeverityFatal, ErrorInternal, "OutPutTimeInternal - EnterData - ERR03");
-  if (interval <= 0 || span / interval > MaxOutputIntervals) {
-    Print("The output interval of ", keyword,
-          interval <= 0 ? " is not positive: " : " gives too many instants: ", interval);
-    Stop("OutPutTimeInternal - EnterData - ERR08");
-  }
+  if (interval <= 0) RefuseInterval(keyword, " is not positive: ", interval);
+  if (span / interval > MaxOutputIntervals)
+    RefuseInterval(keyword, " gives too many instants: ", interval);
 
   std::vector<TimeInstant> times;
   for (const float offset : offsets) times.push_back(current + offset);
-  // One step for the part of an interval that is left over, and one to spare for rounding.
-  for (int steps = static_cast<int>(span / interval) + 2; steps > 0; --steps) {
+  // Every step is rounded, so their number cannot be told from the span.
+  do {
     const TimeInstant next = times.back() + interval;
+    if (next < end && next <= times.back())
+      RefuseInterval(keyword, " is too short to advance the time: ", interval);
     times.push_back(next >= end ? end : next);
-    if (next >= end) break;
-  }
+  } while (times.back() != end);
   return times;
 }
 

@@ -19,7 +19,8 @@ inline constexpr int MaxOutputIntervals = 1 << 24;
 /// A missing keyword, or a single number of 0 or less, gives no list: `OutputTimesOn` is false, the
 /// count 0, and `OutputTimes` stays as it is. Times that are not set or not in order give
 /// `StatusUnknown`. The run stops for an unreadable value, a last offset beyond `EndTime`, and an
-/// interval that is not positive or fits more than `MaxOutputIntervals` times.
+/// interval that is not positive, is lost in the rounding of the seconds, or fits more than
+/// `MaxOutputIntervals` times.
 void GetOutputTime(int EnterDataID, const TimeInstant& CurrentTime, const TimeInstant& EndTime,
                    std::string_view Keyword, int SearchType, std::vector<TimeInstant>& OutputTimes,
                    bool& OutputTimesOn, int* OutputTimesCount = nullptr, int* STAT = nullptr);

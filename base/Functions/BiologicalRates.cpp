@@ -18,8 +18,10 @@ float PhytoLightLimitationFactor(float Thickness, float Radiation, float Extinct
   const float opticalDepth = Thickness * Extinction;
   const float top = Radiation / OptimalRadiation;
   const float bottom = top * std::exp(-opticalDepth);
-  const float factor = opticalDepth == 0 ? e * top * std::exp(-top)
-                                         : e / opticalDepth * (std::exp(-bottom) - std::exp(-top));
+  // In so thin a layer, the difference of the two exponentials would be mostly rounding.
+  const float factor = std::abs(opticalDepth) < 1e-4f
+                           ? e * top * std::exp(-top)
+                           : e / opticalDepth * (std::exp(-bottom) - std::exp(-top));
   if (factor < 0) {
     Print("Light Limitation Factor negative", factor);
     Print("Set to zero");

@@ -5,8 +5,9 @@ namespace korva {
 
 /// Steele's light limitation averaged over a layer, from 0 to 1. `Radiation` is that at the top of
 /// the layer, in the unit of `OptimalRadiation`. `Thickness` times `Extinction` is the optical
-/// depth: at zero the result is the limitation at the top, and below about 1e-4 it has few correct
-/// digits. A negative result, as from a negative radiation, becomes 0 with a warning on the screen.
+/// depth: below 1e-4 in magnitude the result is the limitation at the top, and just above that it
+/// has about three correct digits. A negative result, as from a negative radiation, becomes 0 with
+/// a warning on the screen.
 float PhytoLightLimitationFactor(float Thickness, float Radiation, float Extinction,
                                  float OptimalRadiation);
 

@@ -20,7 +20,7 @@ inline constexpr int SchemeTVD = 4;       ///< Upwind plus a limited share of th
 inline constexpr int SchemeCentral = 5;   ///< Linear between the two cells of the face.
 inline constexpr int SchemeCentralAlias = 6;
 
-// Limiters of `SchemeTVD`.
+// Limiters of `SchemeTVD`. They make no new extremes on a uniform grid only.
 inline constexpr int LimiterMinmod = 1;
 inline constexpr int LimiterVanLeer = 2;
 inline constexpr int LimiterMonotonizedCentral = 3;

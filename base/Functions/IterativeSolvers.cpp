@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <iterator>
-#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -33,18 +32,42 @@ PlaneAxes AxesOf(Direction outer, Direction inner, Direction normal, std::string
 
 double Relative(double residual, double reference) { return residual / (reference + Tiny); }
 
+// Multiples of epsilon for `Plane::IsAtRoundingLevel`: what storing the exact solution may leave,
+// and what a method may leave that adds up many rounded steps without looking at the result.
+constexpr double StoredRoundings = 1, SummedRoundings = 16;
+
 /// When the iteration on a plane ends.
 struct Limits {
   int MaxIterations;
   float Tolerance;
 
   /// Calls `iterate(1)`, `iterate(2)` ... until what it returns is below the tolerance, which a NaN
-  /// never is. The number of calls, or nothing when they ran out.
+  /// never is. The number of calls; nothing when they ran out or left `plane` not finite.
   template <class Iterate>
-  std::optional<int> Converge(Iterate iterate) const {
+  std::optional<int> Converge(const Plane& plane, Iterate iterate) const {
     for (int made = 0; made < MaxIterations; ++made)
-      if (iterate(made + 1) < Tolerance) return made + 1;
+      if (iterate(made + 1) < Tolerance)
+        return plane.IsFinite() ? std::optional(made + 1) : std::nullopt;
     return {};
+  }
+
+  /// The same for a method that updates its residual instead of computing it, so that the two can
+  /// drift apart. `iterate` returns the sum of the updated one, and `start` makes the method begin
+  /// anew from the true one and returns its sum.
+  template <class Start, class Iterate>
+  std::optional<int> ConvergeTruly(const Plane& plane, bool normalise, Start start,
+                                   Iterate iterate) const {
+    const double initial = start();
+    const auto measure = [&](double sum) { return normalise ? Relative(sum, initial) : sum; };
+    return Converge(plane, [&](int iteration) {
+      const double updated = measure(iterate());
+      // The methods stall on a very small residual, such as that of a solved first guess.
+      if (iteration == MaxIterations && plane.IsAtRoundingLevel(StoredRoundings)) return 0.0;
+      if (!(updated < Tolerance)) return updated;
+      const double confirmed = measure(plane.ResidualAboveRounding(SummedRoundings));
+      if (!(confirmed < Tolerance)) start();
+      return confirmed;
+    });
   }
 };
 
@@ -88,19 +111,21 @@ class ConjugateGradients {
   bool Solve(const Plane& plane, Limits limits, bool normalise) {
     // The previous plane may have computed cells that are boundary cells in this one.
     for (auto* work : {&diagonal_, &z_, &search_}) work->Fill(0);
-    const double initial = plane.StoreResiduals(residual_);
     Factorise(plane);
 
     float previousRz = 0;
-    const auto iterate = [&](int) {
+    const auto start = [&] {
+      previousRz = 0;
+      return plane.StoreResiduals(residual_);
+    };
+    const auto iterate = [&] {
       const float rz = Precondition(plane);
       const double beta = previousRz == 0 ? 0 : double{rz} / previousRz;
       previousRz = rz;
       plane.ForComputed([&](Cell p) { search_[p] = z_[p] + beta * search_[p]; });
-      const double sum = Advance(plane, rz);
-      return normalise ? Relative(sum, initial) : sum;
+      return Advance(plane, rz);
     };
-    return limits.Converge(iterate).has_value();
+    return limits.ConvergeTruly(plane, normalise, start, iterate).has_value();
   }
 
  private:
@@ -166,24 +191,14 @@ class LineIteration {
       SolveInnerLines(transposed);
       double sum = 0;
       plane.ForComputed([&](Cell p) { sum += std::abs(plane.Residual(p)); });
-      if (iteration == 1) {
-        // A plane that is solved already has nothing left to reduce.
-        if (sum <= RoundingLevel(plane)) sum = 0;
-        first = sum;
-      }
-      return Relative(sum, first);
+      if (iteration == 1) first = sum;
+      return plane.IsAtRoundingLevel(StoredRoundings) ? 0 : Relative(sum, first);
     };
-    return limits.Converge(iterate).has_value();
+    // The lines run through the masked cells too.
+    return limits.Converge(plane.Unmasked(), iterate).has_value();
   }
 
  private:
-  /// The residual sum that storing the exact solution in single precision may leave.
-  static double RoundingLevel(const Plane& plane) {
-    double sum = 0;
-    plane.ForComputed([&](Cell p) { sum += std::abs(plane.Centre[p] * plane.Phi[p]); });
-    return std::isfinite(sum) ? std::numeric_limits<float>::epsilon() * sum : 0;
-  }
-
   static Bounds EitherLine(const PlaneLayout& layout) {
     return {std::min(layout.OuterRange.Lower, layout.InnerRange.Lower),
             std::max(layout.OuterRange.Upper, layout.InnerRange.Upper)};
@@ -229,9 +244,9 @@ class StronglyImplicit {
       factors_.Solve(plane, residualAt, correction_);
       plane.ForComputed([&](Cell p) { plane.Phi[p] += correction_[p]; });
       if (iteration == 1) first = sum;
-      return Relative(sum, first);
+      return plane.IsAtRoundingLevel(StoredRoundings) ? 0 : Relative(sum, first);
     };
-    return limits.Converge(iterate).has_value();
+    return limits.Converge(plane, iterate).has_value();
   }
 
  private:
@@ -270,16 +285,16 @@ class StabilisedBiconjugateGradients {
   /// The number of iterations made, if they converged. Each leaves its residual sum in `residual`.
   std::optional<int> Solve(const Plane& plane, Limits limits, float alpha, bool normalise,
                            float& residual) {
-    const double initial = plane.StoreResiduals(r_);
-    std::ranges::copy(r_, shadow_.begin());
-    search_.Fill(0);
-    v_.Fill(0);
-    rho_ = lambda_ = omega_ = 0;
     Factorise(plane, alpha);
-    return limits.Converge([&](int) {
-      residual = Iterate(plane);
-      return normalise ? Relative(residual, initial) : residual;
-    });
+    const auto start = [&] {
+      const double sum = plane.StoreResiduals(r_);
+      std::ranges::copy(r_, shadow_.begin());
+      search_.Fill(0);
+      v_.Fill(0);
+      rho_ = lambda_ = omega_ = 0;
+      return sum;
+    };
+    return limits.ConvergeTruly(plane, normalise, start, [&] { return residual = Iterate(plane); });
   }
 
  private:

@@ -11,8 +11,14 @@
 //
 // The residual of a plane is the sum of the absolute residuals of its computed cells. A plane that
 // does not get below `Tolerance` within `MaxIterations` iterations stops the run, after a message
-// on the screen. `Phi` is single precision, so a tolerance relative to a residual that is already
-// at rounding level may never be met. Pivots are not checked.
+// on the screen. So does one whose solution is not finite, as after a zero pivot.
+//
+// `Phi` is single precision, so a positive tolerance also counts as met where only rounding stands
+// in its way: a cell is at rounding level when its residual is within a few epsilons of the summed
+// magnitudes of its five terms. The error that this leaves grows with the system's condition.
+//
+// `BICGStab2D` and `CGS2D` do not converge on very small sources, from about 1e-8 and 1e-9 down:
+// scale such a system up.
 #pragma once
 
 #include "platform/Array.h"
@@ -34,9 +40,8 @@ void CGS2D(View<float, 3> Phi, View<const double, 3> CoefCentre, View<const floa
            bool Normalise);
 
 /// Line Gauss-Seidel iteration, along d2 and d1 in turn. Every cell of the window is solved for and
-/// needs a sound equation; `MapMatrix` only selects those that count in the residual. `Tolerance`
-/// is relative to the residual after the first iteration. A plane which that iteration solves to
-/// single precision, such as a single line, has converged.
+/// needs a sound equation, also in a dry layer; `MapMatrix` only selects those that count in the
+/// residual. `Tolerance` is relative to the residual after the first iteration.
 void LISolve(View<float, 3> Phi, View<const double, 3> CoefCentre, View<const float, 3> CoefBack2,
              View<const float, 3> CoefFront2, View<const float, 3> CoefBack1,
              View<const float, 3> CoefFront1, View<const float, 3> Source, int ILB, int IUB,
@@ -62,7 +67,8 @@ void SIPSol(View<float, 3> Phi, View<const double, 3> CoefCentre, View<const flo
 ///
 /// The preconditioner is the incomplete LU factorisation when `Alpha` is 0. Otherwise it is close
 /// to Stone's but not the same: the cancellation terms of the two upper factors come from the other
-/// neighbour. That affects the number of iterations, not the system solved.
+/// neighbour. That affects the number of iterations, not the system solved. With `Alpha` near 1 the
+/// iteration can diverge.
 ///
 /// Prints the sum of the planes' final residuals and a "Number of iterations", which is their total
 /// less one for each plane. Not reentrant.

@@ -12,7 +12,9 @@ namespace korva {
 /// Reads the time window of a run: START, END and DT (seconds, not 0), and VARIABLEDT (default
 /// false). The run must last at least one step, and a whole number of steps unless they vary.
 /// Where the caller asks for them it also reads MAXDT (seconds, required with VARIABLEDT and
-/// otherwise left alone) and GMTREFERENCE (hours, -12 to 12, default 0).
+/// otherwise left alone) and GMTREFERENCE (hours, -12 to 12, default 0). A negative step is
+/// accepted, and a fixed one that single precision does not hold exactly, such as 0.1, is refused
+/// in all but very short runs.
 void ReadTimeKeyWords(int EnterDataID, int SearchType, TimeInstant& BeginTime, TimeInstant& EndTime,
                       float& DT, bool& VariableDT, std::string_view ClientModule,
                       float* MaxDT = nullptr, float* GmtReference = nullptr);

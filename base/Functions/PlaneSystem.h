@@ -3,7 +3,9 @@
 // The two directions of a plane are named for the loops that run along them, outer and inner.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -115,6 +117,44 @@ struct Plane : PlaneLayout {
         double{FrontInner[p]} * Phi[p + Inner]);
   }
 
+  /// Whether single precision can do no better in this cell: its residual is within `roundings`
+  /// times epsilon of the summed magnitudes of its five terms.
+  bool IsAtRoundingLevel(Cell p, double roundings) const {
+    using Single = std::numeric_limits<float>;
+    // Below the smallest normal number, the rounding error shrinks no further.
+    const auto term = [&](double coefficient, Cell at) {
+      return std::abs(coefficient) * std::max(std::abs(Phi[at]), Single::min());
+    };
+    const double terms = term(Centre[p], p) + term(BackOuter[p], p - Outer) +
+                         term(FrontOuter[p], p + Outer) + term(BackInner[p], p - Inner) +
+                         term(FrontInner[p], p + Inner);
+    return std::isfinite(terms) && std::abs(Residual(p)) <= roundings * Single::epsilon() * terms;
+  }
+
+  /// The same of every computed cell. In a sum over the plane, one heavy equation would hide all
+  /// others.
+  bool IsAtRoundingLevel(double roundings) const {
+    bool all = true;
+    ForComputed([&](Cell p) { all = all && IsAtRoundingLevel(p, roundings); });
+    return all;
+  }
+
+  /// The residual sum of those computed cells that are not at rounding level.
+  double ResidualAboveRounding(double roundings) const {
+    double sum = 0;
+    ForComputed([&](Cell p) {
+      if (!IsAtRoundingLevel(p, roundings)) sum += std::abs(Residual(p));
+    });
+    return sum;
+  }
+
+  /// Whether `Phi` is finite in every computed cell.
+  bool IsFinite() const {
+    bool all = true;
+    ForComputed([&](Cell p) { all = all && std::isfinite(Phi[p]); });
+    return all;
+  }
+
   /// Stores the residuals of the computed cells, and returns the sum of their magnitudes.
   double StoreResiduals(PlaneArray<float>& residuals) const {
     double sum = 0;
@@ -123,6 +163,13 @@ struct Plane : PlaneLayout {
       sum += std::abs(residuals[p]);
     });
     return sum;
+  }
+
+  /// The same equations with every cell computed.
+  Plane Unmasked() const {
+    Plane plane = *this;
+    plane.Mask.reset();
+    return plane;
   }
 
   /// The same equations with the outer and the inner direction exchanged.

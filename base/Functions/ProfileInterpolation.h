@@ -12,7 +12,8 @@ namespace korva {
 /// The straight line through two points, also beyond them. Stops the run when `x1` equals `x2`.
 float LinearInterpolation(float x1, float y1, float x2, float y2, float x);
 
-/// The parabola through three points of different abscissae. Mind that the values come first.
+/// The parabola through three points; equal abscissae give NaN, here and in a profile. Mind that
+/// the values come first.
 float QuadraticInterpolationR4(float y1, float y2, float y3, float x1, float x2, float x3, float x);
 double QuadraticInterpolationR8(double y1, double y2, double y3, double x1, double x2, double x3,
                                 double x);

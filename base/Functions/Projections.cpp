@@ -197,7 +197,8 @@ bool HasPolarCoordinates(GridZone zone, Point fromPole) {
 
 bool HasFalseNorthing(GridZone zone, double northing) {
   const double latitude = BandLatitude(zone);
-  return latitude == 0 ? northing > SouthernFalseNorthing / 2 : latitude < 0;
+  // The equator's band reaches 4 degrees south, which is less than 500 km.
+  return latitude == 0 ? northing > SouthernFalseNorthing - 500'000 : latitude < 0;
 }
 
 /// `Pi` is a little more than half a turn, so the longitudes next to 180 and those next to -180

@@ -39,7 +39,7 @@ void GetLambda0(GridZone Zone, double& Lambda0, bool& Error);
 void LatLonToUTM(double Longitude, double Latitude, double& Easting, double& Northing,
                  GridZone& Zone, int Datum);
 
-/// The position that `LatLonToUTM` started from, to within 5 cm, or 30 cm in the polar caps. The
+/// The position that `LatLonToUTM` started from, to within 5 cm, or 35 cm in the polar caps. The
 /// western border of the exception areas, at longitude 0, does not come back: it shares its
 /// coordinates with points inside. An unknown datum or zone number gives lines on the screen and
 /// leaves the results alone.

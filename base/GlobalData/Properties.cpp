@@ -306,35 +306,44 @@ constexpr Bounds ParticulateNumbers[] = {
     {2001, 2002}, {2005, 2005}, {2011, 2020}, {2041, 2041}, {5001, 5017}, {9102, 9104},
 };
 
-std::map<std::string_view, int> PropertyNumbers;
-std::map<int, std::string_view> PropertyNames;
+struct PropList {
+  PropList() {
+    for (const auto& [number, name] : Properties)
+      if (!AddPropList(number, name)) Stop("ConstructPropList - GlobalData, ERR01");
+  }
 
-/// False when the number or the name is in the table already.
-bool AddPropList(int PropertyNumber, std::string_view PropertyName) {
-  return PropertyNumbers.emplace(PropertyName, PropertyNumber).second &&
-         PropertyNames.emplace(PropertyNumber, PropertyName).second;
+  /// False when the number or the name is in the table already.
+  bool AddPropList(int number, std::string_view name) {
+    return PropertyNumbers.emplace(name, number).second &&
+           PropertyNames.emplace(number, name).second;
+  }
+
+  std::map<std::string_view, int> PropertyNumbers;
+  std::map<int, std::string_view> PropertyNames;
+};
+
+/// Built at first use, which may be by a global constant of another file, before `main`.
+const PropList& Table() {
+  static const PropList table;
+  return table;
 }
 
 }  // namespace
 
-void ConstructPropList() {
-  if (!PropertyNames.empty()) return;
-  for (const auto& [number, name] : Properties)
-    if (!AddPropList(number, name)) Stop("ConstructPropList - GlobalData, ERR01");
-}
+void ConstructPropList() { Table(); }
 
 bool CheckPropertyName(std::string_view PropertyName, int* PropertyNumber) {
-  ConstructPropList();
-  const auto found = PropertyNumbers.find(TrimRight(PropertyName));
-  if (found == PropertyNumbers.end()) return false;
+  const auto& numbers = Table().PropertyNumbers;
+  const auto found = numbers.find(TrimRight(PropertyName));
+  if (found == numbers.end()) return false;
   SetIfGiven(PropertyNumber, found->second);
   return true;
 }
 
 std::string_view GetPropertyName(int PropertyNumber) {
-  ConstructPropList();
-  const auto found = PropertyNames.find(PropertyNumber);
-  return found == PropertyNames.end() ? NullText : found->second;
+  const auto& names = Table().PropertyNames;
+  const auto found = names.find(PropertyNumber);
+  return found == names.end() ? NullText : found->second;
 }
 
 int GetPropertyIDNumber(std::string_view PropertyName) {

@@ -6,7 +6,8 @@
 
 namespace korva {
 
-/// Builds the table of the 279 properties, once. The three lookups do so themselves.
+/// Builds the table of the 279 properties, once. The three lookups do so themselves, also before
+/// `main`.
 void ConstructPropList();
 
 /// Whether the name is known. `PropertyNumber` is set only then; 0 is a valid number.

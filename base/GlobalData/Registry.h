@@ -22,7 +22,8 @@ bool ModuleIsRegistered(int iModule);
 void RegisterModule(int iModule);
 
 /// Issues the module's lowest free instance number, with one user, and says so in the message log.
-/// Stops the run when all are taken.
+/// Stops the run when all are taken. The new object inherits the read lock of a killed one that had
+/// its number.
 int RegisterNewInstance(int iModule);
 
 /// Adds a user.

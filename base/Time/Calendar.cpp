@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/Screen.h"
 #include "platform/Stop.h"
@@ -32,18 +33,27 @@ long long DaysBeforeYear(long long year) {
   return 365 * year + (year + 3) / 4 - (year + 99) / 100 + (year + 399) / 400;
 }
 
-int Truncated(double value) {
-  if (!(std::abs(value) < std::numeric_limits<int>::max())) {
-    Print("A date or a time step is not set, or is too large: ", value);
-    Stop("Calendar - ModuleTime - ERR01");
-  }
-  return static_cast<int>(value);
+/// What the caller gave, for the message when the reckoning leaves the integer range.
+struct Operands {
+  TimeInstant Time;
+  std::optional<float> Step{};
+};
+
+int Truncated(double value, const Operands& given) {
+  if (std::abs(value) < std::numeric_limits<int>::max()) return static_cast<int>(value);
+  std::string date;
+  for (const float component : ComponentsOf(given.Time))
+    date += Join(" ", Trim(FreeField(component)));
+  Print("A date or a time step is not set, or is too large.");
+  PrintLine(Join(" Date:", date));
+  if (given.Step) Print("Step: ", Trim(FreeField(*given.Step)));
+  Stop("Calendar - ModuleTime - ERR01");
 }
 
 /// Brings `part` into [0, period), carrying into the next larger unit.
-void Carry(float& part, float period, float& larger) {
+void Carry(float& part, float period, float& larger, const Operands& given) {
   if (part >= 0 && part < period) return;
-  const auto carried = static_cast<float>(Truncated(part / period) - (part < 0 ? 1 : 0));
+  const auto carried = static_cast<float>(Truncated(part / period, given) - (part < 0 ? 1 : 0));
   part -= period * carried;
   larger += carried;
   if (carried < 0 && part == period) {
@@ -52,19 +62,48 @@ void Carry(float& part, float period, float& larger) {
   }
 }
 
-TimeInstant ThroughSeconds(TimeInstant time, float step) {
+void Normalise(TimeInstant& time, const Operands& given) {
+  const bool leap = IsLeap(time.Year);
+  Carry(time.Second, 60, time.Minute, given);
+  Carry(time.Minute, 60, time.Hour, given);
+  Carry(time.Hour, 24, time.Day, given);
+
+  const int month = Truncated(time.Month, given);
+  if (month < 1 || month > 12) {
+    Print();
+    Print("Date out of bounds. Month = ", month, ".");
+    Stop("Subroutine Calendario; Module Time. ERR01.");
+  }
+  if (Truncated(time.Day, given) > MonthLength(month, leap)) {
+    time.Day -= static_cast<float>(MonthLength(month, leap));
+    time.Month += 1;
+  } else if (time.Day < 1) {
+    time.Day += static_cast<float>(MonthLength(month == 1 ? 12 : month - 1, leap));
+    time.Month -= 1;
+  }
+  if (time.Month > 12) {
+    time.Month -= 12;
+    time.Year += 1;
+  }
+  if (time.Month < 1) {
+    time.Month += 12;
+    time.Year -= 1;
+  }
+}
+
+TimeInstant ThroughSeconds(TimeInstant time, float step, const Operands& given) {
   time.Second += step;
-  Calendario(time);
+  Normalise(time, given);
   return time;
 }
 
 /// Moves the whole days of the step through the day number and the rest through the seconds.
-TimeInstant ThroughDayNumber(TimeInstant time, float step) {
+TimeInstant ThroughDayNumber(TimeInstant time, float step, const Operands& given) {
   const double days = std::floor(static_cast<double>(step) / SecondsPerDay);
   int day = 0;
   GregorianDay(time, day);
-  Date_GregDay(Truncated(day + days), time);
-  return ThroughSeconds(time, static_cast<float>(step - days * SecondsPerDay));
+  Date_GregDay(Truncated(day + days, given), time);
+  return ThroughSeconds(time, static_cast<float>(step - days * SecondsPerDay), given);
 }
 
 void PrintAtColumn10(std::string_view text) { PrintLine(Join(std::string(9, ' '), text)); }
@@ -82,11 +121,12 @@ void PrintAtColumn10(std::string_view text) { PrintLine(Join(std::string(9, ' ')
 }  // namespace
 
 TimeInstant TimePlusDTReal(const TimeInstant& Time, float DT) {
-  if (!(DT < SecondsPerDay)) return ThroughDayNumber(Time, DT);
-  const TimeInstant sum = ThroughSeconds(Time, DT);
+  const Operands given{Time, DT};
+  if (!(DT < SecondsPerDay)) return ThroughDayNumber(Time, DT, given);
+  const TimeInstant sum = ThroughSeconds(Time, DT, given);
   if (DT >= 0 || sum.Day >= 1) return sum;
   // The step goes further back than the one month that the normalisation can borrow.
-  return ThroughDayNumber(ThroughSeconds(Time, 0), DT);
+  return ThroughDayNumber(ThroughSeconds(Time, 0, given), DT, given);
 }
 
 TimeInstant TimePlusDTReal4(const TimeInstant& Time, float DT) { return TimePlusDTReal(Time, DT); }
@@ -113,14 +153,16 @@ void GregorianDay(const TimeInstant& Time, int& GregDay) {
   Calendario(normalised);
   if (normalised != Time) Stop("GregorianDay; ModuleComputeTime. ERR01.");
 
-  const int year = Truncated(Time.Year);
+  const Operands given{Time};
+  const int year = Truncated(Time.Year, given);
   if (year <= -100)
     RefuseYear("Date Input Error. Century = ", year / 100,
                "The Year must be defined with 4 digits ...");
   if (year < 0) RefuseYear("Date Input Error. Year = ", year);
 
-  const int dayOfYear = DaysBeforeMonth(Truncated(Time.Month), IsLeap(year)) + Truncated(Time.Day);
-  GregDay = Truncated(static_cast<double>(DaysBeforeYear(year) + dayOfYear));
+  const int dayOfYear =
+      DaysBeforeMonth(Truncated(Time.Month, given), IsLeap(year)) + Truncated(Time.Day, given);
+  GregDay = Truncated(static_cast<double>(DaysBeforeYear(year) + dayOfYear), given);
 }
 
 void Date_GregDay(int GregDay, TimeInstant& Time) {
@@ -150,34 +192,7 @@ void JulianDay(const TimeInstant& Time, int& DayOfYear) {
   DayOfYear = day - newYear + 1;
 }
 
-void Calendario(TimeInstant& Time) {
-  const bool leap = IsLeap(Time.Year);
-  Carry(Time.Second, 60, Time.Minute);
-  Carry(Time.Minute, 60, Time.Hour);
-  Carry(Time.Hour, 24, Time.Day);
-
-  const int month = Truncated(Time.Month);
-  if (month < 1 || month > 12) {
-    Print();
-    Print("Date out of bounds. Month = ", month, ".");
-    Stop("Subroutine Calendario; Module Time. ERR01.");
-  }
-  if (Truncated(Time.Day) > MonthLength(month, leap)) {
-    Time.Day -= static_cast<float>(MonthLength(month, leap));
-    Time.Month += 1;
-  } else if (Time.Day < 1) {
-    Time.Day += static_cast<float>(MonthLength(month == 1 ? 12 : month - 1, leap));
-    Time.Month -= 1;
-  }
-  if (Time.Month > 12) {
-    Time.Month -= 12;
-    Time.Year += 1;
-  }
-  if (Time.Month < 1) {
-    Time.Month += 12;
-    Time.Year -= 1;
-  }
-}
+void Calendario(TimeInstant& Time) { Normalise(Time, {Time}); }
 
 void SetDateReal(TimeInstant& Time, float Year, float Month, float Day, float Hour, float Minute,
                  float Second) {

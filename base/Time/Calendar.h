@@ -33,7 +33,7 @@ inline void TimeEqualAssignment2(TimeInstant& Target, const TimeInstant& Source)
 
 /// `Time` plus `DT` seconds, forwards or backwards. Every step is first rounded to single
 /// precision, which loses whole seconds beyond 194 days. A step of a day or more needs a normalised
-/// `Time`.
+/// `Time`, and can drop a fraction in its `Day`.
 TimeInstant TimePlusDTReal(const TimeInstant& Time, float DT);
 TimeInstant TimePlusDTReal4(const TimeInstant& Time, float DT);
 TimeInstant TimePlusDTReal8(const TimeInstant& Time, double DT);

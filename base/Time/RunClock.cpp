@@ -15,7 +15,7 @@ struct ComputeTimeObject {
   int InstanceID = 0;
   TimeInstant BeginTime, EndTime, CurrentTime;
   float DT = 0, MaxDT = 0, MinDTSoFar = 0, MaxDTSoFar = 0;
-  float IterationsTotal = 0, IterationsSincePrint = 0;
+  long long IterationsTotal = 0, IterationsSincePrint = 0;
   float CPUAtLastPrint = 0;
   bool VariableDT = false;
   float GmtReference = 0;
@@ -44,7 +44,7 @@ void PrintSteps(const ComputeTimeObject& clock, float elapsed) {
   PrintSeconds("Min Time Step so far   :   ", RealField(clock.MinDTSoFar, 12, 2));
   PrintSeconds("Max Time Step so far   :   ", RealField(clock.MaxDTSoFar, 12, 2));
   PrintSeconds("Average Time Step      :   ",
-               RealField(Quotient(elapsed, clock.IterationsTotal), 12, 2));
+               RealField(Quotient(elapsed, static_cast<float>(clock.IterationsTotal)), 12, 2));
   PrintLine();
 }
 
@@ -54,8 +54,9 @@ void PrintCPU(ComputeTimeObject& clock, float cpu, float remaining, float coeffi
   PrintSeconds("Remaining (aprox.)     :   ", TruncatedField(remaining, 12));
   PrintLine(Join(" ", "Coeficient CPU / Model : ", RealField(coefficient, 14, 4)));
   if (clock.IterationsSincePrint == 0) return;
+  const auto iterations = static_cast<float>(clock.IterationsSincePrint);
   PrintSeconds("Seconds per Iteration  : ",
-               RealField((cpu - clock.CPUAtLastPrint) / clock.IterationsSincePrint, 14, 4));
+               RealField((cpu - clock.CPUAtLastPrint) / iterations, 14, 4));
   PrintLine();
   clock.IterationsSincePrint = 0;
   clock.CPUAtLastPrint = cpu;

@@ -33,7 +33,7 @@ TEST_F(Blocks, AreWalkedThreeDeepAndConfineLookups) {
       "K : 1\n</a>\n"
       "<a> first\nK : 2\n<b>\nK : 3\n<c>\n</c>\n</b>\n<b>\n</b>\n</a>\n"
       "<a>x\n<A>\n\t<a>\n"
-      "  <a> : second\n</a>\n");
+      "  <a> : second\n</a>\nK : 4\n");
   EXPECT_EQ(Outer(), Result(true, 3, 12, StatusOk));
   EXPECT_EQ(Second(), Result(true, 5, 9, StatusOk));
   EXPECT_EQ(Third(), Result(true, 7, 8, StatusOk));
@@ -42,6 +42,8 @@ TEST_F(Blocks, AreWalkedThreeDeepAndConfineLookups) {
 
   EXPECT_EQ(Second(), Result(true, 10, 11, StatusOk));
   EXPECT_EQ(Value(FromBlockInBlock), NullInteger);
+  EXPECT_EQ(Third(), Result(false, 7, 8, StatusOk));
+  EXPECT_EQ(Third(), Result(false, NullInteger, NullInteger, StatusOk));
   int first = 0, last = 0;
   GetBlockSize(id, client, first, last, FromBlockInBlock);
   EXPECT_EQ(std::pair(first, last), std::pair(10, 11));
@@ -49,6 +51,7 @@ TEST_F(Blocks, AreWalkedThreeDeepAndConfineLookups) {
   EXPECT_EQ(Second(), Result(true, 5, 9, StatusOk));
 
   EXPECT_EQ(Outer(), Result(true, 16, 17, StatusOk));
+  EXPECT_EQ(Value(FromBlock), NullInteger);
   EXPECT_EQ(Second(), Result(false, 5, 9, StatusOk));
   EXPECT_EQ(Outer(), Result(false, 16, 17, StatusOk));
   EXPECT_EQ(Outer(), Result(true, 3, 12, StatusOk));

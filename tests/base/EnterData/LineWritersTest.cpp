@@ -92,6 +92,12 @@ TEST_F(LineWriters, WhatIsWrittenIsReadBack) {
     roundTrip(whole(WriteDataLineRealVector), std::vector<float>(10, -1.5e10f));
     roundTrip(whole(WriteDataLineIntVector), std::vector{1234567890, 5, -999999999, -1});
     roundTrip(whole(WriteDataLineIntVector), many);
+
+    // These fit only without the padding of the keyword.
+    roundTrip(WriteDataLineString, std::string(keyword.size() > 1 ? 184 : 229, 'x'));
+    if (keyword.size() > 1) continue;
+    roundTrip(whole(WriteDataLineRealVector), std::vector<float>(33, 3600));
+    roundTrip(whole(WriteDataLineIntVector), std::vector(24, 123456789));
   }
 }
 
@@ -102,8 +108,13 @@ TEST_F(LineWriters, ImpossibleFormatsAndCountsStopTheRun) {
   for (const int count : {0, 2})
     EXPECT_STOP(WriteDataLineRealVector(unit, "K", count, std::array{1.0f}),
                 "WriteDataLineRealVector - ModuleEnterData - ERR01");
-  EXPECT_STOP(WriteDataLineIntVector(unit, "K", 26, std::vector<int>(26)),
-              "WriteDataLineIntVector - ModuleEnterData - ERR01");
+  for (const int count : {0, 26})
+    EXPECT_STOP(WriteDataLineIntVector(unit, "K", count, std::vector<int>(26)),
+                "WriteDataLineIntVector - ModuleEnterData - ERR01");
+
+  constexpr std::string_view tooLong = "WriteDataLine - ModuleEnterData - ERR01";
+  EXPECT_STOP(WriteDataLineRealVector(unit, "K", 37, std::vector<float>(37, 3600)), tooLong);
+  EXPECT_STOP(WriteDataLineBlock(unit, std::string(257, 'b')), tooLong, "256 characters");
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ TEST_F(OutputTimes, OffsetsComeFirstThenTheIntervalUpToTheEnd) {
       {"", {}},
   };
   for (const auto& [content, expected] : cases) EXPECT_EQ(Seconds(content), expected) << content;
+  // The rounding of each step adds up to more than a whole one.
+  EXPECT_EQ(Seconds("OUT : 8000 0.01").back(), 9000);
 
   std::vector<TimeInstant> times;
   GetOutputTime(id, end, begin, "OUT", FromFile, times, on, nullptr, &status);
@@ -44,6 +46,7 @@ TEST_F(OutputTimes, ValuesThatGiveNoSoundListStopTheRun) {
               "OutPutTimeInternal - EnterData - ERR03");
   EXPECT_STOP(Seconds("OUT : 0 0"), "OutPutTimeInternal - EnterData - ERR08", "not positive");
   EXPECT_STOP(Seconds("OUT : 1e-5"), "OutPutTimeInternal - EnterData - ERR08", "too many");
+  EXPECT_STOP(Seconds("OUT : 8999 1e-6"), "OutPutTimeInternal - EnterData - ERR08", "too short");
 }
 
 }  // namespace

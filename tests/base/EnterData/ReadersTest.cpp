@@ -28,6 +28,11 @@ TEST_F(Readers, ScalarsAreReadOrLeftNull) {
   EXPECT_EQ(Read<TimeInstant>("K : 2004 13 40 25 0 0 9"),
             tuple(TimeInstant{2004, 13, 40, 25, 0, 0}, 1, StatusOk));
   EXPECT_EQ(Read<TimeInstant>("K : 2004 1 15"), tuple(TimeInstant{}, 1, StatusBadValue));
+
+  int value = 0;
+  Load("K : many");
+  GetData(value, id, found, {.Keyword = "K", .Default = 7, .STAT = &status});
+  EXPECT_EQ(tuple(value, status), tuple(NullInteger, StatusBadValue));
 }
 
 TEST_F(Readers, ALogicalIsZeroOrOneAndAMistypedOneIsNotTakenAsOff) {

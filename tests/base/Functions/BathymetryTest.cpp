@@ -12,6 +12,7 @@ TEST(Bathymetry, ALineIsLimitedForwardsAndBackwardsInEitherDirection) {
     Cells limited, slopes;
   } cases[] = {
       {{50, 1, 3, 50}, {1, 1, 1, 2}, {50, 1.5, 2.5, 50}, {-1, 0.25, -1, -1}},
+      {{50, 50, 1, 3}, {1, 0, 1, 1}, {50, 50, 1.5, 2.5}, {-1, -1, 0.25, -1}},
       // Only the way back sees that mending the second pair has steepened the first.
       {{50, 2, 2, 14}, {1, 1, 1, 1}, {50, 3, 5, 10}, {-1, 0.5, 0.25, -1}},
       // The depth 0 counts as 0.5: first 0.5 moves, then 0.125.

@@ -8,7 +8,7 @@ namespace {
 
 TEST(BiologicalRates, LightLimitationIsTheMeanOfSteelesCurveOverTheLayer) {
   constexpr int slices = 1000;
-  for (const float thickness : {0.0f, 0.5f, 20.0f})
+  for (const float thickness : {0.0f, 4e-8f, -4e-7f, 0.5f, 20.0f})
     for (const float radiation : {0.0f, 40.0f, 300.0f}) {
       double mean = 0;
       for (int n = 0; n < slices; ++n) {

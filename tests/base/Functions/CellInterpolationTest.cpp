@@ -56,6 +56,15 @@ TEST_F(CellInterpolation, TrilinearFieldsAreReproducedOnEveryFaceEdgeAndCorner) 
       }
 }
 
+TEST_F(CellInterpolation, AnEdgeIsPlacedByTheWidthsOfBothRows) {
+  widthI(0, 1) = 9;  // 2 + 9 against 4 + 7
+  widthI(1, 1) = 7;
+  widthJ(1, 0) = 8;  // 1 + 8 against 3 + 6
+  widthJ(1, 1) = 6;
+  EXPECT_FLOAT_EQ(SingleToward(1, 1, 0),
+                  (single(0, 0, 0) + single(1, 0, 0) + single(0, 1, 0) + single(1, 1, 0)) / 4);
+}
+
 TEST_F(CellInterpolation, AMissingNeighbourSwitchesOffTheAxesThatNeedIt) {
   const struct {
     std::array<int, 3> missing;

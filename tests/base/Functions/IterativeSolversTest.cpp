@@ -62,6 +62,18 @@ struct FivePointProblem {
            At(Front2, p) * At(x, p, D2, 1);
   }
 
+  double Residual() {
+    double sum = 0;
+    ForEachPoint([&](Point p) { sum += std::abs(At(Source, p) - LeftSide(Phi, p)); });
+    return sum;
+  }
+
+  /// Leaves the equation of a cell nothing but its centre.
+  void Isolate(Point p, double centre) {
+    At(Centre, p) = centre;
+    for (auto* neighbour : {&Back1, &Front1, &Back2, &Front2}) At(*neighbour, p) = 0;
+  }
+
   /// Sets the right-hand side, the boundary values and the first guess.
   void Complete() {
     std::ranges::copy(Known, Phi.begin());
@@ -152,10 +164,61 @@ TEST(IterativeSolvers, OnlyLineIterationSolvesForMaskedCells) {
   }
 }
 
-TEST(IterativeSolvers, LineIterationAcceptsAPlaneThatItSolvesAtOnce) {
+TEST(IterativeSolvers, EachPlaneIsSolvedByItself) {
+  for (const Method method : Methods) {
+    FivePointProblem together(Uneven, 0, 1), apart(Uneven, 0, 1);
+    for (auto* problem : {&together, &apart}) problem->Vary(true, true);
+    // Later iterations would make up for whatever the plane before has left behind.
+    const Settings once{.MaxIterations = 1, .Tolerance = 2};
+    together.Screen(method, once);
+    for (int k = Uneven[2].Lower; k <= Uneven[2].Upper; ++k) {
+      apart.Window[2] = {k, k};
+      apart.Screen(method, once);
+    }
+    EXPECT_TRUE(std::ranges::equal(together.Phi, apart.Phi)) << int(method);
+  }
+}
+
+TEST(IterativeSolvers, APlaneThatIsSolvedToSinglePrecisionHasConverged) {
   FivePointProblem line({{{1, 9}, {1, 1}, {1, 20}}}, 0, 1);
   line.Vary(false, false);
   EXPECT_TRUE(line.Converges(Method::Lines, {.MaxIterations = 1}));
+
+  // The first iteration leaves too little for the tolerance to be met.
+  FivePointProblem dominant(Square, 0, 1);
+  dominant.Centre.Fill(40);
+  dominant.Complete();
+  EXPECT_TRUE(dominant.Converges(Method::Lines, {}));
+
+  FivePointProblem solved(Square, 0, 1);
+  for (float& value : solved.Known) value /= 1000;
+  solved.Complete();
+  std::ranges::copy(solved.Known, solved.Phi.begin());
+  for (const Method method : Methods) EXPECT_TRUE(solved.Converges(method, {})) << int(method);
+}
+
+TEST(IterativeSolvers, OneHeavyEquationDoesNotHideTheOthers) {
+  FivePointProblem problem(Square, 0, 1);
+  problem.Isolate({8, 8, 1}, 1e10);
+  problem.Known(8, 8, 1) = 1;
+  problem.Complete();
+  problem.Solve(Method::Lines);
+  problem.ExpectSolved(2e-4f);
+}
+
+TEST(IterativeSolvers, AnUpdatedResidualIsNotTrustedOnceItHasDrifted) {
+  FivePointProblem advection({{{1, 160}, {1, 160}, {1, 1}}}, 0, 1);
+  advection.Centre.Fill(8);
+  for (auto* back : {&advection.Back1, &advection.Back2}) back->Fill(-3);
+  advection.Source.Fill(1);
+  advection.Phi.Fill(0);
+  advection.Screen(Method::Stabilised, {.Alpha = 0});
+  EXPECT_LT(advection.Residual(), 1e-4 * advection.Source.Size());
+
+  FivePointProblem distant(Square, 0, 1);
+  distant.Phi.Section(Square).ForEach([](float& guess) { guess = 1e6; });
+  distant.Solve(Method::Gradients, {.Tolerance = 1e-3f, .Normalise = false});
+  distant.ExpectSolved(2e-4f);
 }
 
 // A wrong preconditioner or search direction still finds the solution, only more slowly.
@@ -237,6 +300,16 @@ TEST(IterativeSolvers, StopWithTheirLineWhenAPlaneDoesNotConverge) {
       EXPECT_STOP(problem.Solve(c.method, {.MaxIterations = allowed}), "", c.screen);
     problem.Source(0, 5, 5) = NAN;
     EXPECT_STOP(problem.Solve(c.method), "", c.screen);
+    if (c.method == Method::Gradients) continue;  // It alone never looks at a masked cell.
+
+    // A zero pivot that the residual does not show: all else is solved already, or is masked.
+    FivePointProblem dry(Square, 0, 1);
+    dry.Isolate({2, 2, 1}, 0);
+    dry.Mask(2, 2, 1) = 0;
+    if (c.method == Method::Lines) dry.Mask.Fill(0);
+    dry.Source.Fill(0);
+    dry.Phi.Fill(10);
+    EXPECT_STOP(dry.Solve(c.method), "", c.screen);
   }
 }
 
@@ -255,10 +328,7 @@ TEST(IterativeSolvers, StabilisedReportsTheRawResidualAndOneIterationLessPerPlan
   const auto lines =
       Lines(problem.Screen(Method::Stabilised, {.MaxIterations = 2, .Tolerance = 0.01f}));
   ASSERT_EQ(lines.size(), 2u);
-  double residual = 0;
-  problem.ForEachPoint([&](Point p) {
-    residual += std::abs(problem.At(problem.Source, p) - problem.LeftSide(problem.Phi, p));
-  });
+  const double residual = problem.Residual();
   EXPECT_NEAR(std::stod(lines[0].substr(lines[0].find(':') + 1)), residual, 0.01 * residual);
   EXPECT_EQ(lines[1], " - NH MODEL - Number of iterations :        6");
 

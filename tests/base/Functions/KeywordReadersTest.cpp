@@ -6,10 +6,14 @@ namespace {
 
 class KeywordReaders : public WithKeywordFile {
  protected:
-  /// Reads a run of one hour, unless `lines` say otherwise.
+  /// Reads a run of one hour from a block, unless `lines` say otherwise.
   void ReadRun(const std::string& lines) {
-    Load(lines + "\nSTART : 2004 1 1 0 0 0\nEND : 2004 1 1 1 0 0");
-    ReadTimeKeyWords(id, FromFile, begin, end, step, variable, "Flow", &maxStep, &zone);
+    Load("START : 1999 1 1 0 0 0\nDT : 1\n<run>\n" + lines +
+         "\nSTART : 2004 1 1 0 0 0\nEND : 2004 1 1 1 0 0\n</run>");
+    int client = 0;
+    bool blockFound = false;
+    ExtractBlockFromBuffer(id, client, "<run>", "</run>", blockFound);
+    ReadTimeKeyWords(id, FromBlock, begin, end, step, variable, "Flow", &maxStep, &zone);
   }
 
   TimeInstant begin, end;

@@ -94,6 +94,12 @@ TEST(Projections, TheWholeGlobeMakesTheRoundTrip) {
       }
 }
 
+TEST(Projections, TheEquatorsBandIsSouthernOnlyNearTheFalseNorthing) {
+  double longitude = 0, latitude = 0;
+  UTMToLatLon(5e5, 5.1e6, longitude, latitude, {31, 10}, DatumWGS84);
+  EXPECT_NEAR(latitude, 46.05, 0.01);
+}
+
 TEST(Projections, ThePolarInverseFindsThePolesAndEndsForAnyInput) {
   double longitude = 0, latitude = 0;
   UTMToLatLon(2e6, 2e6, longitude, latitude, {31, 21}, DatumWGS84);

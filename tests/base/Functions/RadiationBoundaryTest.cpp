@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "base/ModuleFunctions.h"
 #include "tests/support/Fixtures.h"
 
@@ -29,8 +31,8 @@ struct OpenSea {
   float Update(RadiationOptions options = {}, float maxSpeed = 1) {
     options.NormalSpeed = &Normal;
     options.TangentialSpeed = &Tangential;
-    OrlanskiCelerity2D(New, Old, Reference, Map, -Reach, Reach, -Reach, Reach, Facing.di, Facing.dj,
-                       0, 0, 2, Facing.Behind, maxSpeed, 10, options);
+    OrlanskiCelerity2D(New, Old, Reference, Map, Window.ILB, Window.IUB, Window.JLB, Window.JUB,
+                       Facing.di, Facing.dj, 0, 0, 2, Facing.Behind, maxSpeed, 10, options);
     return New(0, 0, 2);
   }
 
@@ -39,7 +41,7 @@ struct OpenSea {
   Array<float, 3> New = Array<float, 3>::Over(Shape), Old = Array<float, 3>::Over(Shape);
   Array<int, 3> Map = Array<int, 3>::Over(Shape);
   std::optional<View<const float, 3>> Reference;
-  int Reach = 3;
+  IndexWindow2D Window{-3, 3, -3, 3};
   float Normal = 99, Tangential = 99;
 };
 
@@ -79,6 +81,21 @@ TEST(RadiationBoundary, ImposedSpeedsOfAQuarterCellCarryACubicExactly) {
   EXPECT_EQ(OpenSea({}, along).Update(options), 0);
 }
 
+TEST(RadiationBoundary, EachTermIsTakenAtItsOwnTime) {
+  // No two values agree here, so old and new cannot stand in for each other.
+  const auto ripple = [](float x, float y, float t) {
+    return 3 + std::sin(0.5f * x + 0.3f * y - 0.1f * t) + 0.02f * t * x * (x + y);
+  };
+  // Worked out apart from the library, in higher precision.
+  const std::pair<bool, float> cases[] = {{false, 3.116096f}, {true, 3.038876f}};
+  for (const auto& [isExplicit, expected] : cases) {
+    OpenSea sea({}, ripple);
+    sea.New(0, 0, 2) = 3.25;
+    EXPECT_NEAR(sea.Update({.Explicit = isExplicit}), expected, 1e-5);
+    EXPECT_EQ(sea.Old(0, 0, 2), 3.25);
+  }
+}
+
 TEST(RadiationBoundary, EstimatedSpeedsAreLimitedWithTheirSigns) {
   OpenSea sea({}, ObliquePlane(-1));
   sea.Update({}, 0.0625);
@@ -90,7 +107,12 @@ TEST(RadiationBoundary, ASideCutShortByLandOrTheWindowIsNotUsed) {
   for (const Orientation& orientation : Orientations)
     for (const float side : {1, -1}) {
       OpenSea sea(orientation, ObliquePlane(side));
-      sea.Reach = 2;
+      // Only the side from which the speed would be estimated is cut.
+      IndexWindow2D& w = sea.Window;
+      if (side * (orientation.di + orientation.dj) < 0)
+        ++(orientation.di != 0 ? w.JLB : w.ILB);
+      else
+        --(orientation.di != 0 ? w.JUB : w.IUB);
       EXPECT_NEAR(sea.Update(), 4.5, 1e-5);  // All of the change is put down to the normal speed.
       EXPECT_EQ(sea.Tangential, 0);
     }

@@ -20,6 +20,8 @@ TEST(SeaWater, UNESCOSigmaMatchesThePublishedCheckValues) {
 
 TEST(SeaWater, JMD95DensityMatchesThePublishedCheckValue) {
   EXPECT_NEAR(Density(5, true, 3, 35.5f, 3000), 1041.83267, 2e-4);
+  // The higher powers of the temperature show only in warm water. From the published coefficients.
+  EXPECT_NEAR(Sigma(5, true, 30, 38, 9000), 58.11571, 3e-5);
 }
 
 TEST(SeaWater, PressureCountsOnlyWhenAskedForAndTheMethodHasACorrection) {

@@ -55,6 +55,14 @@ TEST(Advection, AFaceIsSharedBetweenTheTwoSidesOfTheSystem) {
   EXPECT_EQ(line.F, (Floats{1 / 32., 0}));
 }
 
+TEST(Advection, AStepThatEmptiesTheUpstreamCellCarriesItsValue) {
+  Channel line({1, 8, 32, 5}, 0);
+  line.Rates[2] = 1;
+  line.Volumes[1] = 2;
+  line.Advect(SchemeQuickest, 0, 0);
+  EXPECT_EQ(line.Ti, (Floats{1, 0, 36, 5}));
+}
+
 TEST(Advection, EveryMethodConservesMassAndMirrorsWithTheFlux) {
   for (int method = 1; method <= 6; ++method) {
     Channel line({3, 1, 4, 6, 9, 2, 5}, 0);
@@ -133,6 +141,7 @@ TEST(Advection, StopsWhereAThirdCellWouldBeImplicitOrIsMissing) {
 
 TEST(Diffusion, MovesMassDownTheGradientBetweenComputedCells) {
   Channel line({8, 16, 100}, 3);
+  line.Rates = {5, 3, 7};
   line.Lengths = {1, 6, 1};
   line.Volumes = {4, 8, 1};
   line.Map[2] = 0;

@@ -62,12 +62,20 @@ struct ThomasField {
 
 TEST(Thomas, TheArraysMayDifferInShape) {
   const Box<3> solved{{{-1, 3}, {2, 4}, {1, 6}}};
-  ThomasField field(2, solved);
-  field.E = Array<double, 3>::CopyOf(field.E.Section(solved));
-  field.F = ThomasField::Field::CopyOf(field.F.Section({{{-1, 4}, {1, 4}, {1, 6}}}));
-  field.Solve(THOMASZ_NoOpenMP, field.Shared, -1, 3, 2, 4, 1, 5);
-  for (int n = 0; n < field.X.Size(); ++n)
-    ASSERT_NEAR(field.X.Data()[n], field.Expected.Data()[n], 1e-6) << n;
+  for (int odd = 0; odd < 5; ++odd) {
+    ThomasField field(2, solved);
+    const auto cutIf = [&]<class T>(int which, Array<T, 3>& array) {
+      if (which == odd) array = Array<T, 3>::CopyOf(array.Section(solved));
+    };
+    cutIf(0, field.D);
+    cutIf(1, field.E);
+    cutIf(2, field.F);
+    cutIf(3, field.Ti);
+    for (auto* solution : {&field.X, &field.Expected}) cutIf(4, *solution);
+    field.Solve(THOMASZ_NoOpenMP, field.Shared, -1, 3, 2, 4, 1, 5);
+    for (int n = 0; n < field.X.Size(); ++n)
+      ASSERT_NEAR(field.X.Data()[n], field.Expected.Data()[n], 1e-6) << odd << ", " << n;
+  }
 }
 
 TEST(Thomas, EveryRoutineSolvesItsLinesAndWritesNothingElse) {

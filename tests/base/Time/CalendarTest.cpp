@@ -104,14 +104,18 @@ TEST(Calendar, ImpossibleDatesStopTheRun) {
        "",
        attention +
            "Century =      -1\n         The Year must be defined with 4 digits ...\n\n\n\n"},
-      {{1e7, 1, 1, 0, 0, 0}, "Calendar - ModuleTime - ERR01", "too large"},
+      {{1e7, 1, 1, 0, 0, 0},
+       "Calendar - ModuleTime - ERR01",
+       "too large.\n Date: 1.0000000E+07 1.000000 1.000000 "},
       {{}, "Calendar - ModuleTime - ERR01", "not set"},
   };
   for (const auto& c : cases) EXPECT_STOP(c.time + 86400, c.text, c.screen);
 
   TimeInstant time{2004, 1, 1, 0, 0, 0};
-  for (const float step : {1e30f, -1e30f, NAN})
-    EXPECT_STOP(time + step, "Calendar - ModuleTime - ERR01");
+  const std::pair<float, const char*> steps[] = {
+      {1e30f, "Step: 1.0000000E+30\n"}, {-1e30f, "Step: -1.0000000E+30\n"}, {NAN, "Step: NaN\n"}};
+  for (const auto& [step, screen] : steps)
+    EXPECT_STOP(time + step, "Calendar - ModuleTime - ERR01", screen);
   EXPECT_STOP(Date_GregDay(0, time), "",
               "\n\n          GregDay =       0Invalid DAY Input. Date_GregDay STOP.\n");
 }

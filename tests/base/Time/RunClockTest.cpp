@@ -1,4 +1,7 @@
+#include <sstream>
+
 #include "base/ModuleTime.h"
+#include "platform/Machine.h"
 #include "tests/support/Fixtures.h"
 
 namespace korva::test {
@@ -98,6 +101,33 @@ TEST_F(RunClock, TheReportPredictsOnlyOnceTimeHasPassed) {
             " System time            : ###################\n"
             " End of the run         : ###################\n\n\n\n\n\n\n");
   EXPECT_FALSE(Contains(report(), "Seconds per Iteration"));
+}
+
+TEST_F(RunClock, TheFiguresOfALongRunAreRight) {
+  // More steps than single precision can count, and a quarter of the run.
+  constexpr int steps = 17'280'000;
+  StartComputeTime(id, begin, begin + 4 * steps, 1, true);
+  for (int step = 0; step < steps; ++step) ActualizeCurrentTime(id, 1);
+  // The report has whole seconds, which would hide a prediction from a fraction of one.
+  while (CPUSeconds() < 1) continue;
+
+  const float cpuBefore = CPUSeconds();
+  const std::string report = ScreenOf([&] { PrintProgress(id); });
+  const float cpuAfter = CPUSeconds();
+  EXPECT_TRUE(Contains(report, " Average Time Step      :           1.00s\n"));
+  const auto after = [&](const char* label) {
+    return report.substr(report.find(':', report.find(label)) + 1);
+  };
+  const auto date = [&](const char* label) {
+    std::array<float, 6> components{};
+    std::istringstream text(after(label));
+    for (float& component : components) (text >> component).ignore();
+    return InstantOf(components);
+  };
+  const int remaining = std::stoi(after("Remaining"));
+  EXPECT_GE(remaining, static_cast<int>(3 * cpuBefore - 0.01f));
+  EXPECT_LE(remaining, 3 * cpuAfter + 0.01f);
+  EXPECT_NEAR(TimeLess(date("End of the run"), date("System time")), remaining, 1);
 }
 
 }  // namespace
