@@ -115,6 +115,19 @@ void ReadTimeDependentFields(ExtractInstance& instance, ExtractItem& item, int i
   ReadItemField(instance, item, AddField(item, name));
 }
 
+/// Each dataset is read once, so the library's cache keeps missing, and answers by growing to some
+/// 300 MB. All that is worth keeping there are the names in the groups that are being read.
+void LimitInputCache(const ExtractInstance& instance, std::size_t groups) {
+  constexpr std::size_t bytesPerName =
+      2 * NameLength;  // a group's store of names grows by doubling
+  H5AC_cache_config_t cache{};
+  cache.version = H5AC__CURR_CACHE_CONFIG_VERSION;
+  if (H5Fget_mdc_config(instance.FileID, &cache) < 0) return;
+  const std::size_t names = groups * instance.InstantsNumber;
+  cache.max_size = std::min(cache.max_size, cache.initial_size + names * bytesPerName);
+  H5Fset_mdc_config(instance.FileID, &cache);
+}
+
 struct FieldPassStops {
   WriteStops FirstFile;
   std::string_view Flush, LimitsOfLaterFile;
@@ -140,6 +153,7 @@ void OpenAndReadHDF5File(ExtractInstance& Instance) {
   Print("Reading time dependent data...");
 
   const std::vector<ExtractItem*> items = Instance.TimeDependentItems();
+  LimitInputCache(Instance, items.size());
   std::vector<Handle> keptOpen;
   for (const ExtractItem* item : items) keptOpen.push_back(OpenInputGroup(Instance, item->Group));
   Placement placement(Instance, "OpenAndReadHDF5File - ModuleOstrel - ERR20");
