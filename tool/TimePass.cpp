@@ -118,8 +118,8 @@ void ReadTimeDependentFields(ExtractInstance& instance, ExtractItem& item, int i
 /// Each dataset is read once, so the library's cache keeps missing, and answers by growing to some
 /// 300 MB. All that is worth keeping there are the names in the groups that are being read.
 void LimitInputCache(const ExtractInstance& instance, std::size_t groups) {
-  constexpr std::size_t bytesPerName =
-      2 * NameLength;  // a group's store of names grows by doubling
+  // A group's store of names grows by doubling.
+  constexpr std::size_t bytesPerName = 2 * NameLength;
   H5AC_cache_config_t cache{};
   cache.version = H5AC__CURR_CACHE_CONFIG_VERSION;
   if (H5Fget_mdc_config(instance.FileID, &cache) < 0) return;
