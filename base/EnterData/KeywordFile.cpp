@@ -14,14 +14,14 @@ using namespace enterdata;
 
 namespace {
 
-/// A longer line is judged on this many characters.
+/// Of a longer line no more is read, and it is too long whatever follows.
 constexpr std::size_t ReadLength = 10000;
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 void LoadLines(EnterDataInstance& file, int unit, std::string_view name) {
-  for (std::string line; ReadLine(unit, line, ReadLength);) {
+  for (std::string line; ReadLine(unit, line, ReadLength + 1);) {
     if (file.Buffer.empty() && line.starts_with(ByteOrderMark)) line.erase(0, ByteOrderMark.size());
-    if (TrimRight(line).size() > MaxLineLength) {
+    if (line.size() > ReadLength || TrimRight(line).size() > MaxLineLength) {
       Print("Maximum of ", MaxLineLength, " characters is supported.");
       Print("String: ", TrimRight(line));
       Print("File  : ", name);

@@ -36,7 +36,13 @@ std::string KeywordLine(std::string_view keyword, std::string_view value,
   return Join(" ", Trim(keyword), " : ", value);
 }
 
-void WriteLoadableLine(int unit, std::string_view line) {
+/// `name` is the keyword or the block that the line holds.
+void WriteLoadableLine(int unit, std::string_view line, std::string_view name) {
+  if (line.find('\n') != std::string_view::npos) {
+    Print("A text with a line feed would be loaded as two lines: ",
+          Trim(name.substr(0, name.find('\n'))));
+    Stop("WriteDataLine - ModuleEnterData - ERR01");
+  }
   if (line.size() > MaxLineLength) {
     Print("A line of more than 256 characters could not be loaded again:");
     Print(line);
@@ -49,7 +55,8 @@ void WriteKeywordLine(int unit, std::string_view keyword, std::string_view value
                       std::string_view indent = "") {
   const std::string padded = KeywordLine(keyword, value, indent);
   WriteLoadableLine(
-      unit, padded.size() <= MaxLineLength ? padded : Join(Trim(keyword), ": ", TrimLeft(value)));
+      unit, padded.size() <= MaxLineLength ? padded : Join(Trim(keyword), ": ", TrimLeft(value)),
+      keyword);
 }
 
 std::string IntegerText(int value) { return std::string(Trim(IntegerField(value, IntegerWidth))); }
@@ -100,14 +107,15 @@ void WriteDataLineReal(int Unit, std::string_view Keyword, float Value,
 }
 
 void WriteDataLineString(int Unit, std::string_view Keyword, std::string& Value) {
-  if (Trim(Value).empty()) Value = "No data";
+  // Loading turns a tab into a blank, so a text of tabs would leave the line without a value.
+  if (Value.find_first_not_of(" \t") == std::string::npos) Value = "No data";
   std::string_view text = Trim(Value);
   if (IsAligned(Keyword)) text = TrimRight(text.substr(0, MaxTextLength));
   WriteKeywordLine(Unit, Keyword, text);
 }
 
 void WriteDataLineBlock(int Unit, std::string_view Block) {
-  WriteLoadableLine(Unit, TrimRight(Block));
+  WriteLoadableLine(Unit, TrimRight(Block), Block);
 }
 
 void WriteDataLineRealVector(int Unit, std::string_view Keyword, int ValueCount,

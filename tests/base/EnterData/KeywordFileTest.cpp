@@ -56,7 +56,9 @@ TEST_F(KeywordFile, WhatCannotBeLoadedStopsTheRun) {
 
   const std::string longest = std::string(256, 'x') + "   \r\n";
   Load(longest);
-  for (const std::string& tooLong : {" " + longest, std::string(1'000'000, '\0')})
+  // A line is judged whole, however far out its keyword stands.
+  for (const std::string& tooLong : {" " + longest, std::string(1'000'000, '\0'),
+                                     std::string(10'000, ' ') + "XY_WINDOW_OUTPUT : 1"})
     EXPECT_STOP(Load(longest + "\n" + tooLong), "ModuleEnterData - ConstructEnterData - ERR05",
                 " File  : keywords.dat\n Line  :            3\n");
 }

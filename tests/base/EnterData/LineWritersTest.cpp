@@ -70,6 +70,21 @@ TEST_F(LineWriters, EachKindOfValueHasItsLayout) {
   EXPECT_EQ(blank, "No data");
 }
 
+TEST_F(LineWriters, ATextOfTabsAndBlanksIsNoData) {
+  for (std::string text : {"\t", " \t \t"}) {
+    Load(Written([&] {
+      WriteDataLineString(unit, "COMMENT", text);
+      WriteDataLineInteger(unit, "STEPS", 10);
+    }));
+    std::string comment;
+    int steps = 0;
+    GetData(comment, id, found, {.Keyword = "COMMENT"});
+    GetData(steps, id, found, {.Keyword = "STEPS"});
+    EXPECT_EQ(comment, "No data");
+    EXPECT_EQ(steps, 10);
+  }
+}
+
 TEST_F(LineWriters, WhatIsWrittenIsReadBack) {
   std::vector<int> many(25);
   std::iota(many.begin(), many.end(), 1000);
@@ -115,6 +130,11 @@ TEST_F(LineWriters, ImpossibleFormatsAndCountsStopTheRun) {
   constexpr std::string_view tooLong = "WriteDataLine - ModuleEnterData - ERR01";
   EXPECT_STOP(WriteDataLineRealVector(unit, "K", 37, std::vector<float>(37, 3600)), tooLong);
   EXPECT_STOP(WriteDataLineBlock(unit, std::string(257, 'b')), tooLong, "256 characters");
+
+  // A line feed would make a second line, whose keyword could win over a later one.
+  std::string title = "run of May\nSTEPS : 99";
+  EXPECT_STOP(WriteDataLineString(unit, "TITLE", title), tooLong, "two lines: TITLE\n");
+  EXPECT_STOP(WriteDataLineBlock(unit, "<Begin>\n<End>"), tooLong, "two lines: <Begin>\n");
 }
 
 }  // namespace
