@@ -52,6 +52,11 @@ bool FileExists(const std::string& Name) {
   return std::filesystem::exists(Name, error);
 }
 
+bool IsRegularFile(const std::string& Name) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(Name, error);
+}
+
 bool SameFile(const std::string& Name, const std::string& Other) {
   std::error_code error;
   return std::filesystem::equivalent(Name, Other, error);
@@ -70,8 +75,7 @@ bool UnitInUse(int Unit) { return Units.contains(Unit); }
 
 bool OpenForReading(int Unit, const std::string& Name) {
   // A pipe or a device could keep a reader waiting, or reading, for ever.
-  std::error_code error;
-  return std::filesystem::is_regular_file(Name, error) && Open(Unit, Name, "rb");
+  return IsRegularFile(Name) && Open(Unit, Name, "rb");
 }
 
 bool OpenForWriting(int Unit, const std::string& Name) { return Open(Unit, Name, "wb"); }

@@ -8,6 +8,10 @@ namespace korva {
 
 bool FileExists(const std::string& Name);
 
+/// Whether `Name` leads, perhaps through links, to a plain file on disk, and not to a directory, a
+/// pipe or a device.
+bool IsRegularFile(const std::string& Name);
+
 /// Whether both names lead to one existing file, through whatever links.
 bool SameFile(const std::string& Name, const std::string& Other);
 

@@ -33,6 +33,13 @@ void Close(HDF5Instance& file, std::string_view stopText) {
   Handle{std::exchange(file.FileID, H5I_INVALID_HID)}.Close(stopText);
 }
 
+/// A pipe or a device would keep the library waiting, or reading, for ever.
+void RequireRegular(const std::string& name, std::string_view stopText) {
+  if (!FileExists(name) || IsRegularFile(name)) return;
+  Print("This is no regular file, so it cannot be opened: ", name);
+  Stop(stopText);
+}
+
 }  // namespace
 
 void GetHDF5FileAccess(int* Create, int* ReadOnly, int* ReadWrite) {
@@ -63,11 +70,13 @@ void ConstructHDF5(int& HDF5ID, std::string_view FileName, int Access, int* STAT
     RequireUnlocked(file.FileName, stopText);
     file.FileID = Checked(H5Fcreate(name, H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), stopText);
   } else if (Access == AccessReadOnly) {
-    file.FileID =
-        Checked(H5Fopen(name, H5F_ACC_RDONLY, H5P_DEFAULT), "ConstructHDF5 - ModuleHDF5 - ERR02");
+    constexpr std::string_view stopText = "ConstructHDF5 - ModuleHDF5 - ERR02";
+    RequireRegular(file.FileName, stopText);
+    file.FileID = Checked(H5Fopen(name, H5F_ACC_RDONLY, H5P_DEFAULT), stopText);
   } else if (Access == AccessReadWrite) {
-    file.FileID =
-        Checked(H5Fopen(name, H5F_ACC_RDWR, H5P_DEFAULT), "ConstructHDF5 - ModuleHDF5 - ERR03");
+    constexpr std::string_view stopText = "ConstructHDF5 - ModuleHDF5 - ERR03";
+    RequireRegular(file.FileName, stopText);
+    file.FileID = Checked(H5Fopen(name, H5F_ACC_RDWR, H5P_DEFAULT), stopText);
   }
 
   HDF5ID = file.InstanceID;

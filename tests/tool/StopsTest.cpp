@@ -1,5 +1,7 @@
 // What the tool refuses, and what it leaves behind when it does.
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cmath>
 
@@ -69,6 +71,8 @@ TEST_F(Stops, ABadRequestIsRefusedBeforeAnyOutput) {
     return "LAYERS_OUTPUT : 1\nLAYERS_MIN_MAX : " + limits + "\n" + Whole;
   };
   const std::string interval = Temperature + "INTERVAL : 1\n";
+  // Opening it would wait for a writer.
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
   const std::string cases[][3] = {
       {"XY_WINDOW_OUTPUT : yes\n" + Whole, Tag("ReadKeywords", 40), ""},
       {window("1 1 2"), Tag("ReadKeywords", 50), ""},
@@ -87,6 +91,8 @@ TEST_F(Stops, ABadRequestIsRefusedBeforeAnyOutput) {
       {"FILENAME : none\n" + Whole, Tag("OpenAndDateHDF5File", 10),
        " \n HDF5 file does not exist:none\n"},
       {"FILENAME : request.dat\n" + Whole, "ConstructHDF5 - ModuleHDF5 - ERR02", ""},
+      {"FILENAME : pipe\n" + Whole, "ConstructHDF5 - ModuleHDF5 - ERR02",
+       " This is no regular file, so it cannot be opened: pipe\n"},
       {"START_TIME : 2010 1 5 0 0 0\nEND_TIME : 2010 1 6 0 0 0\n" + Temperature,
        Tag("OpenAndDateHDF5File", 40),
        " 2010.  1.  6.  0.  0.  0.\n There is no requested data in the HDF5 file provided.\n"},

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "tests/base/HDF5/WithHDF5File.h"
 
 namespace korva::test {
@@ -30,6 +32,10 @@ TEST_F(HDF5Files, AFileThatCannotBeHadStopsTheRun) {
   EXPECT_STOP(Open(readOnly), "ConstructHDF5 - ModuleHDF5 - ERR02");
   EXPECT_STOP(Open(readWrite), "ConstructHDF5 - ModuleHDF5 - ERR03");
   EXPECT_STOP(Open(4); HDF5CreateGroup(id, "/a"), "CheckGroupExistence - ModuleHDF5 - ERR01");
+  // The library would wait for a writer at the other end.
+  ASSERT_EQ(mkfifo(name, 0600), 0);
+  EXPECT_STOP(Open(readWrite), "ConstructHDF5 - ModuleHDF5 - ERR03",
+              " This is no regular file, so it cannot be opened: file.hdf5\n");
 }
 
 TEST_F(HDF5Files, AFileThatIsOpenElsewhereIsNotReplaced) {
