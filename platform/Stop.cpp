@@ -6,15 +6,35 @@
 #include <new>
 #include <utility>
 
+#include "platform/Screen.h"
+
 namespace korva {
 namespace {
 
 void (*StopAction)() = nullptr;
+const StopNote* NewestNote = nullptr;
 
 }  // namespace
 
+StopNote::StopNote(std::string Line) : line_(std::move(Line)), older_(NewestNote) {
+  NewestNote = this;
+}
+
+StopNote::~StopNote() { NewestNote = older_; }
+
+void StopNote::PrintAll() {
+  // Without a list of its own, since memory may have run out.
+  const auto printFrom = [](const auto& self, const StopNote* note) -> void {
+    if (!note) return;
+    self(self, note->older_);
+    PrintLine(note->line_);
+  };
+  printFrom(printFrom, std::exchange(NewestNote, nullptr));
+}
+
 void Stop(std::string_view Text) {
   std::fflush(nullptr);
+  StopNote::PrintAll();
   if (!Text.empty()) std::fprintf(stderr, "%.*s\n", static_cast<int>(Text.size()), Text.data());
   // Taken out first, so that a stop inside the action does not run it again.
   if (const auto action = std::exchange(StopAction, nullptr)) action();

@@ -1,6 +1,7 @@
 // How a run ends.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace korva {
@@ -11,6 +12,26 @@ namespace korva {
 
 /// Stops because memory could not be had.
 [[noreturn]] void StopOutOfMemory();
+
+/// While it lives, a stop first writes `Line` to the screen, after the lines of the notes that
+/// were made before it and still live. It tells what the run was doing, where the stop itself
+/// cannot. Notes end in the reverse order of their making.
+class StopNote {
+ public:
+  explicit StopNote(std::string Line);
+  StopNote(const StopNote&) = delete;
+  StopNote& operator=(const StopNote&) = delete;
+  ~StopNote();
+
+ private:
+  /// Writes the lines of all living notes, the oldest first, and forgets them, so that a stop
+  /// within a stop does not repeat them.
+  static void PrintAll();
+  friend void Stop(std::string_view Text);
+
+  std::string line_;
+  const StopNote* older_;
+};
 
 /// Names the one action that saves open work before a stop ends the process.
 void SetStopAction(void (*Action)());

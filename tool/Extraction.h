@@ -168,8 +168,14 @@ void FitWindow(const ExtractInstance& Instance, ExtractItem& Item);
 /// fields that `Needed` counts already. Adds these to it.
 void RequireRoom(const ExtractItem& Item, std::size_t FieldCount, Room& Needed);
 
-/// Reads the dataset that the field names, and keeps its window part.
-void ReadItemField(ExtractInstance& Instance, const ExtractItem& Item, ItemField& Field);
+/// Names a dataset of the input, and the instant it belongs to unless that is 0, on the screen
+/// should the run stop while the note lives.
+StopNote ReadingInputDataset(const std::string& Path, int Instant = 0);
+
+/// Reads the dataset that the field names, of the instant unless that is 0, and keeps its window
+/// part.
+void ReadItemField(ExtractInstance& Instance, const ExtractItem& Item, ItemField& Field,
+                   int Instant = 0);
 
 /// The stop texts of setting the window and of writing reals or integers.
 struct WriteStops {

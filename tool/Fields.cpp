@@ -121,7 +121,14 @@ void RequireRoom(const ExtractItem& Item, std::size_t FieldCount, Room& Needed) 
   Stop("RequireRoom - ModuleOstrel - ERR10");
 }
 
-void ReadItemField(ExtractInstance& Instance, const ExtractItem& Item, ItemField& Field) {
+StopNote ReadingInputDataset(const std::string& Path, int Instant) {
+  const std::string what = Instant > 0 ? Join("Instant ", std::to_string(Instant)) : "A dataset";
+  return StopNote{FreeFormat(Join(what, " cannot be read from the input: "), Path)};
+}
+
+void ReadItemField(ExtractInstance& Instance, const ExtractItem& Item, ItemField& Field,
+                   int Instant) {
+  const StopNote note = ReadingInputDataset(PathOf(Item.Group, Field.Name), Instant);
   const int input = Instance.InputHDF5ID;
   const bool real = Item.NumType == NumberType::Real;
   if (Item.Rank == 2) {

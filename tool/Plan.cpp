@@ -27,6 +27,9 @@ void PrintLacking(const TimeInstant& from, const TimeInstant& to) {
 }
 
 TimeInstant HDF5TimeInstant(int input, int instant) {
+  std::string name;
+  ConstructDSName("Time", instant, name);
+  const StopNote note = ReadingInputDataset(PathOf("/Time", name), instant);
   std::array<float, 6> components{};
   HDF5SetLimits(input, {.ILB = 1, .IUB = 6}, OrStop("HDF5TimeInstant - ModuleOstrel - ERR10"));
   HDF5ReadDataR4_1D(input, "/Time", "Time", {components.data(), {{{1, 6}}}}, instant,

@@ -112,7 +112,7 @@ void ReadTimeDependentFields(ExtractInstance& instance, ExtractItem& item, int i
   }
   const std::string& name = MemberOfInstant(instance, item, instant);
   if (!item.IsCopied()) RequireRankOfFirst(instance, item, PathOf(item.Group, name));
-  ReadItemField(instance, item, AddField(item, name));
+  ReadItemField(instance, item, AddField(item, name), instant);
 }
 
 /// Each dataset is read once, so the library's cache keeps missing, and answers by growing to some

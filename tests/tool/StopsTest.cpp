@@ -32,6 +32,33 @@ void SpoilDataspace(const std::string& fileName, const std::string& path) {
   WriteFile(fileName, bytes);
 }
 
+/// Overwrites 8 bytes in the middle of the first chunk of a dataset, as a bad sector would.
+void SpoilChunk(const std::string& fileName, const std::string& path) {
+  haddr_t address = 0;
+  hsize_t size = 0;
+  {
+    const Handle dataset{H5Dopen2(PlainFile::Open(fileName), path.c_str(), H5P_DEFAULT)};
+    H5Dget_chunk_info(dataset, Handle{H5Dget_space(dataset)}, 0, nullptr, nullptr, &address, &size);
+  }
+  ASSERT_GT(size, 16u) << path;
+  std::string bytes = ReadFile(fileName);
+  bytes.replace(address + size / 2, 8, "\xde\xad\xbe\xef\xde\xad\xbe\xef");
+  WriteFile(fileName, bytes);
+}
+
+/// Writes the dataset anew, deflated, and spoils its chunk.
+void Deflate(const std::string& path, const Extents& extents, hid_t type) {
+  const Handle deflated = Chunked(extents);
+  H5Pset_deflate(deflated, 6);
+  {
+    const PlainFile file = PlainFile::Open("in.hdf5", H5F_ACC_RDWR);
+    const Values values = file.ValuesOf(path);
+    file.Remove(path);
+    PutUnits(file.Put(path, extents, values, type, deflated), "-");
+  }
+  SpoilChunk("in.hdf5", path);
+}
+
 class Stops : public Extraction {
  protected:
   /// The run must stop before it creates or replaces an output file.
@@ -217,6 +244,54 @@ TEST_F(Stops, AFaultMetOnTheWayLeavesWhatWasWrittenReadable) {
     EXPECT_TRUE(Stopped(Run("XY_WINDOW_OUTPUT : 1\nXY_WINDOW_LIMITS : 1 1 5 4\n" + Whole), c.Text,
                         c.Screen));
     EXPECT_EQ(Output().ValuesOf("/Grid/WaterPoints"), Cells(0, AllCells));
+  }
+}
+
+TEST_F(Stops, ADatasetThatCannotBeReadIsNamedWithItsInstant) {
+  const auto intoGroup = [](const std::string& path) {
+    return [=] {
+      Input().Remove(path);
+      Input().PutGroup(path);
+    };
+  };
+  const struct {
+    std::function<void()> damage;
+    std::string text, screen;
+  } cases[] = {
+      {intoGroup("/Results/temperature/T_00003"), "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
+       " Instant 3 cannot be read from the input: /Results/temperature/T_00003\n"},
+      {[] {
+         Input().Remove("/Grid/VerticalZ/Vertical_00004");
+         H5Lcreate_soft("/nowhere", Input(), "/Grid/VerticalZ/Vertical_00004", H5P_DEFAULT,
+                        H5P_DEFAULT);
+       },
+       "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
+       "Instant 4 cannot be read from the input: /Grid/VerticalZ/Vertical_00004\n"},
+      {[] { SpoilDataspace("in.hdf5", "/Grid/OpenPoints/OpenPoints_00003"); },
+       "HDF5ReadDataI4_3D - ModuleHDF5 - ERR05f",
+       " Instant 3 cannot be read from the input: /Grid/OpenPoints/OpenPoints_00003\n"},
+      {[] {
+         Deflate("/Results/temperature/T_00005", {3, 4, 5}, H5T_NATIVE_FLOAT);
+       },
+       "HDF5ReadDataR4_3D - ModuleHDF5 - ERR08b",
+       "Instant 5 cannot be read from the input: /Results/temperature/T_00005\n"},
+      {[] {
+         Deflate("/Grid/Bathymetry", {4, 5}, H5T_NATIVE_FLOAT);
+       },
+       "HDF5ReadDataR4_2D - ModuleHDF5 - ERR08a",
+       " A dataset cannot be read from the input: /Grid/Bathymetry\n"},
+      {[] {
+         Deflate("/Grid/WaterPoints", {3, 4, 5}, H5T_NATIVE_INT);
+       },
+       "HDF5ReadDataI4_3D - ModuleHDF5 - ERR08b",
+       "cannot be read from the input: /Grid/WaterPoints\n"},
+      {intoGroup("/Time/Time_00002"), "HDF5ReadDataR4_1D - ModuleHDF5 - ERR05",
+       " Instant 2 cannot be read from the input: /Time/Time_00002\n"},
+  };
+  for (const auto& c : cases) {
+    MakeInput({0, 1, 2, 3, 4});
+    c.damage();
+    EXPECT_TRUE(Stopped(Run(Whole), c.text, c.screen));
   }
 }
 
