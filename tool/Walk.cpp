@@ -43,6 +43,25 @@ void RequireShort(std::string_view text, std::string_view path) {
   Stop("InquireSubGroup - ModuleOstrel - ERR30");
 }
 
+/// The kind of object that a member is, or that it leads to when it is a soft or external link.
+/// Stops the run, naming the link, when there is nothing at its end that can be opened.
+int TypeBehindLinks(const ExtractInstance& instance, int type, const std::string& path,
+                    std::string_view stopText) {
+  if (type != H5G_LINK && type != H5G_UDLINK) return type;
+  const Handle target{H5Oopen(instance.FileID, path.c_str(), H5P_DEFAULT)};
+  switch (target ? H5Iget_type(target) : H5I_BADID) {
+    case H5I_GROUP:
+      return H5G_GROUP;
+    case H5I_DATASET:
+      return H5G_DATASET;
+    case H5I_DATATYPE:
+      return H5G_TYPE;
+    default:
+      Print("This link leads to nothing that can be opened: ", path);
+      Stop(stopText);
+  }
+}
+
 void AnnounceIfNotExtracted(std::string_view rootMember) {
   if (rootMember != "Residual" && rootMember != "Statistics") return;
   Print();
@@ -78,15 +97,17 @@ void InquireParameters(ExtractInstance& Instance) {
       Print("Parameter to extract not time dependent: ", item.Name);
       Stop("InquireParameters - ModuleOstrel - ERR20");
     }
+    constexpr std::string_view stopText = "InquireParameters - ModuleOstrel - ERR30";
     std::string first;
     int type = H5G_UNKNOWN;
     GetHDF5ObjectInfo(Instance.InputHDF5ID, item.Group, 1, first, type);
-    if (type != H5G_DATASET) {
-      Print("This field of ", item.Name, " is not a dataset: ", PathOf(item.Group, first));
-      Stop("InquireParameters - ModuleOstrel - ERR30");
+    const std::string path = PathOf(item.Group, first);
+    if (TypeBehindLinks(Instance, type, path, stopText) != H5G_DATASET) {
+      Print("This field of ", item.Name, " is not a dataset: ", path);
+      Stop(stopText);
     }
     // Whatever the datasets hold, a parameter keeps the real number type.
-    Describe(Instance, item, 1, "InquireParameters - ModuleOstrel - ERR30");
+    Describe(Instance, item, 1, stopText);
   }
 }
 
@@ -104,6 +125,7 @@ void InquireSubGroup(ExtractInstance& Instance, const std::string& GroupName) {
     if (GroupName == "/" && member > GridGroup) return AnnounceIfNotExtracted(member);
 
     const std::string path = PathOf(GroupName, member);
+    type = TypeBehindLinks(Instance, type, path, "InquireSubGroup - ModuleOstrel - ERR20");
     if (type == H5G_GROUP) {
       RequireShort(path, path);
       InquireSubGroup(Instance, path);

@@ -26,9 +26,11 @@ std::string MemberAt(const OpenedGroup& group, int position) {
   return inside ? (*members)[position - 1] : "";
 }
 
-H5G_obj_t TypeOf(hid_t group, const std::string& member) {
+/// With `followLinks`, a soft or external link is the object it leads to, if any.
+H5G_obj_t TypeOf(hid_t group, const std::string& member, bool followLinks) {
   H5G_stat_t status;
-  const bool known = !member.empty() && H5Gget_objinfo(group, member.c_str(), false, &status) >= 0;
+  const bool known =
+      !member.empty() && H5Gget_objinfo(group, member.c_str(), followLinks, &status) >= 0;
   return known ? status.type : H5G_UNKNOWN;
 }
 
@@ -97,7 +99,8 @@ void GetHDF5GroupID(int HDF5ID, std::string_view FatherGroupName, int GroupPosit
           "GetHDF5GroupID - ModuleHDF5 - ERR30", [&](const OpenedGroup& group) {
             GroupName = MemberAt(group, GroupPosition);
             const bool wanted = Results.Units || Results.Rank || Results.Dimensions;
-            if (wanted && TypeOf(group.ID, GroupName) == H5G_DATASET)
+            // A link to a dataset is read as the dataset, so it is described as one.
+            if (wanted && TypeOf(group.ID, GroupName, true) == H5G_DATASET)
               DescribeDataset(group.ID, GroupName, Results);
           });
 }
@@ -107,7 +110,7 @@ void GetHDF5ObjectInfo(int HDF5ID, std::string_view FatherGroupName, int GroupPo
   InGroup(HDF5ID, FatherGroupName, STAT, "GetHDF5ObjectInfo - ModuleHDF5 - ERR10",
           "GetHDF5ObjectInfo - ModuleHDF5 - ERR30", [&](const OpenedGroup& group) {
             GroupName = MemberAt(group, GroupPosition);
-            GroupType = TypeOf(group.ID, GroupName);
+            GroupType = TypeOf(group.ID, GroupName, false);
           });
 }
 

@@ -15,13 +15,13 @@ Handle Space(const Extents& extents) {
   return Handle{H5Screate_simple(static_cast<int>(extents.size()), extents.data(), nullptr)};
 }
 
+}  // namespace
+
 Handle MakingParents() {
   Handle links{H5Pcreate(H5P_LINK_CREATE)};
   H5Pset_create_intermediate_group(links, 1);
   return links;
 }
-
-}  // namespace
 
 Values Counting(double first, std::size_t count) {
   Values values(count);

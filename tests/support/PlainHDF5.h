@@ -54,6 +54,9 @@ class PlainFile {
 void PutUnits(hid_t object, hid_t type, const void* value, const Extents& extents = {});
 void PutUnits(hid_t object, const std::string& text);
 
+/// Link creation properties that make the missing groups of a path.
+Handle MakingParents();
+
 Handle StringType(std::size_t size, H5T_cset_t characterSet = H5T_CSET_ASCII);
 Handle Chunked(const Extents& chunk);
 

@@ -178,6 +178,21 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
          file.PutGroup("/Results/temperature/T_00001");
        },
        Tag("InquireParameters", 30), "not a dataset"},
+      {[](auto& file) {
+         file.Remove("/Results/temperature/T_00001");
+         H5Lcreate_soft("/nowhere", file, "/Results/temperature/T_00001", H5P_DEFAULT, H5P_DEFAULT);
+       },
+       Tag("InquireParameters", 30),
+       "leads to nothing that can be opened: /Results/temperature/T_00001\n"},
+      {[](auto& file) {
+         H5Lcreate_soft("/Grid/Lost", file, "/Grid/Nested/Lost", MakingParents(), H5P_DEFAULT);
+       },
+       Tag("InquireSubGroup", 20), "leads to nothing that can be opened: /Grid/Nested/Lost\n"},
+      {[](auto& file) {
+         WriteFile("other.hdf5", "no HDF5 file");
+         H5Lcreate_external("other.hdf5", "/Grid", file, "/Grid/Far", H5P_DEFAULT, H5P_DEFAULT);
+       },
+       Tag("InquireSubGroup", 20), "leads to nothing that can be opened: /Grid/Far\n"},
   };
   for (const Damage& c : cases) {
     MakeInput({0, 1, 2, 3, 4});

@@ -1,5 +1,7 @@
 // What a successful extraction writes.
 
+#include <sstream>
+
 #include "tests/tool/Fixture.h"
 
 namespace korva::test {
@@ -172,6 +174,71 @@ TEST_F(Subset, TheWalkFindsTheWholeGridAndEndsAfterIt) {
   EXPECT_TRUE(file.HasType("/Grid/Nested/Slope", H5T_NATIVE_INT));
   EXPECT_EQ(file.Members("/Results"), Names{"temperature"});
   EXPECT_EQ(file.UnitsOf("/Grid/Nested/Slope"), NullText);
+}
+
+/// Every group and dataset of a file, with its range, units and values.
+std::vector<std::string> Contents(const std::string& name) {
+  struct Visit {
+    const PlainFile file;
+    std::vector<std::string> lines;
+  } visit{PlainFile::Open(name), {}};
+  const auto describe = [](hid_t, const char* relative, const H5O_info_t* info, void* data) {
+    auto& [file, lines] = *static_cast<Visit*>(data);
+    const std::string path = std::string("/") + relative;
+    if (path == "/.") return 0;
+    std::ostringstream line;
+    line << path;
+    for (const double bound : file.RangeOf(path)) line << ' ' << bound;
+    if (info->type == H5O_TYPE_DATASET) {
+      line << " [" << file.UnitsOf(path) << "]";
+      for (const double value : file.ValuesOf(path)) line << ' ' << value;
+    }
+    lines.push_back(line.str());
+    return 0;
+  };
+  H5Ovisit2(visit.file, H5_INDEX_NAME, H5_ITER_INC, describe, &visit, H5O_INFO_BASIC);
+  return visit.lines;
+}
+
+TEST_F(Subset, LinksAreFollowedAsIfTheirTargetsStoodThere) {
+  const std::string request = "XY_WINDOW_OUTPUT : 1\nXY_WINDOW_LIMITS : 2 1 4 3\n" + Whole;
+  Extract(request);
+  const std::vector<std::string> plain = Contents("out.hdf5");
+  ASSERT_GT(plain.size(), 20u);
+
+  const auto soft = [](const PlainFile& file, const std::string& path, const std::string& to) {
+    H5Lmove(file, path.c_str(), file, to.c_str(), MakingParents(), H5P_DEFAULT);
+    EXPECT_GE(H5Lcreate_soft(to.c_str(), file, path.c_str(), H5P_DEFAULT, H5P_DEFAULT), 0);
+  };
+  const auto external = [](const PlainFile& file, const std::string& path) {
+    const PlainFile other = PlainFile::Create("other.hdf5");
+    H5Ocopy(file, path.c_str(), other, "/moved", H5P_DEFAULT, H5P_DEFAULT);
+    file.Remove(path);
+    EXPECT_GE(
+        H5Lcreate_external("other.hdf5", "/moved", file, path.c_str(), H5P_DEFAULT, H5P_DEFAULT),
+        0);
+  };
+  const std::function<void(const PlainFile&)> cases[] = {
+      [&](auto& file) { soft(file, "/Grid", "/Model"); },
+      [&](auto& file) { external(file, "/Grid"); },
+      [&](auto& file) {
+        soft(file, "/Grid/Bathymetry", "/Store/Bathymetry");
+        soft(file, "/Grid/OpenPoints", "/Store/OpenPoints");
+        external(file, "/Grid/WaterPoints");
+      },
+      // The first member describes a series.
+      [&](auto& file) {
+        soft(file, "/Grid/VerticalZ/Vertical_00001", "/Store/first");
+        external(file, "/Results/temperature/T_00001");
+      },
+  };
+  for (const auto& apply : cases) {
+    MakeInput({0, 1, 2, 3, 4});
+    apply(Input());
+    std::filesystem::remove("out.hdf5");
+    Extract(request);
+    EXPECT_EQ(Contents("out.hdf5"), plain);
+  }
 }
 
 TEST_F(Subset, FieldsMeetTheirOwnInstantPast99999) {

@@ -40,6 +40,7 @@ TEST_F(HDF5Inquiries, MembersAreDescribedByPositionInNameOrder) {
   EXPECT_EQ(At("/g", 2), Member("Vast", NullText, 2, Dimensions{2, INT_MAX}));
   EXPECT_EQ(At(" g ", 3), Member("depth", "m", 2, {80, 60}));
   EXPECT_EQ(At("/g", 4), Member("sub", "stale", -1, untouched));
+  EXPECT_EQ(At("/g", 5), Member("to depth", "m", 2, {80, 60}));
   for (const int outside : {0, 6}) EXPECT_EQ(At("/g", outside), Member("", "stale", -1, untouched));
   EXPECT_EQ(status, StatusOk);
 
