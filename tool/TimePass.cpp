@@ -111,7 +111,11 @@ void ReadTimeDependentFields(ExtractInstance& instance, ExtractItem& item, int i
     item.Fields.reserve(instance.InstantsArray.size());
   }
   const std::string& name = MemberOfInstant(instance, item, instant);
-  if (!item.IsCopied()) RequireRankOfFirst(instance, item, PathOf(item.Group, name));
+  if (!item.IsCopied()) {
+    const std::string path = PathOf(item.Group, name);
+    const StopNote note = ReadingInputDataset(path, instant);
+    RequireRankOfFirst(instance, item, path);
+  }
   ReadItemField(instance, item, AddField(item, name), instant);
 }
 
