@@ -17,8 +17,13 @@
 // in its way: a cell is at rounding level when its residual is within a few epsilons of the summed
 // magnitudes of its five terms. The error that this leaves grows with the system's condition.
 //
-// `BICGStab2D` and `CGS2D` do not converge on very small sources, from about 1e-8 and 1e-9 down:
-// scale such a system up.
+// A tolerance relative to a first residual sum is taken relative to that sum plus 1e-20, and the
+// step lengths of `CGS2D` and `BICGStab2D` add 1e-20 to their divisors too, so very small systems
+// are not solved. On a 16 x 16 Laplacian with `Tolerance` 1e-5 whose solution, boundary values and
+// source are scaled by s: `LISolve` and `SIPSol` return a wrong plane without a word from about
+// s = 1e-22 down, 5 % off at 1e-25, since a first residual sum below about 1e-20 times `Tolerance`
+// counts as solved at once; `CGS2D` and `BICGStab2D` stop as not converging from about 1e-8 down,
+// and from about 1e-28 down return their first guess unchanged. Scale such a system up.
 #pragma once
 
 #include "platform/Array.h"
