@@ -22,8 +22,9 @@
 // are not solved. On a 16 x 16 Laplacian with `Tolerance` 1e-5 whose solution, boundary values and
 // source are scaled by s: `LISolve` and `SIPSol` return a wrong plane without a word from about
 // s = 1e-22 down, 5 % off at 1e-25, since a first residual sum below about 1e-20 times `Tolerance`
-// counts as solved at once; `CGS2D` and `BICGStab2D` stop as not converging from about 1e-8 down,
-// and from about 1e-28 down return their first guess unchanged. Scale such a system up.
+// counts as solved at once; `CGS2D` and `BICGStab2D` with `Normalise` stop as not converging from
+// about 1e-8 down, and from about 1e-28 down return their first guess unchanged. Scale such a
+// system up.
 #pragma once
 
 #include "platform/Array.h"
