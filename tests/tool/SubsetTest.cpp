@@ -176,28 +176,28 @@ TEST_F(Subset, TheWalkFindsTheWholeGridAndEndsAfterIt) {
   EXPECT_EQ(file.UnitsOf("/Grid/Nested/Slope"), NullText);
 }
 
-/// Every group and dataset of a file, with its range, units and values.
-std::vector<std::string> Contents(const std::string& name) {
-  struct Visit {
-    const PlainFile file;
-    std::vector<std::string> lines;
-  } visit{PlainFile::Open(name), {}};
-  const auto describe = [](hid_t, const char* relative, const H5O_info_t* info, void* data) {
-    auto& [file, lines] = *static_cast<Visit*>(data);
-    const std::string path = std::string("/") + relative;
-    if (path == "/.") return 0;
+/// Every group and dataset at and below `group`, with its range, units and values. The file must
+/// hold no links.
+void AddContents(const PlainFile& file, const std::string& group, std::vector<std::string>& lines) {
+  for (const std::string& member : file.Members(group)) {
+    const std::string path = (group == "/" ? "/" : group + "/") + member;
     std::ostringstream line;
     line << path;
     for (const double bound : file.RangeOf(path)) line << ' ' << bound;
-    if (info->type == H5O_TYPE_DATASET) {
+    const Handle object{H5Oopen(file, path.c_str(), H5P_DEFAULT)};
+    if (H5Iget_type(object) == H5I_DATASET) {
       line << " [" << file.UnitsOf(path) << "]";
       for (const double value : file.ValuesOf(path)) line << ' ' << value;
     }
     lines.push_back(line.str());
-    return 0;
-  };
-  H5Ovisit2(visit.file, H5_INDEX_NAME, H5_ITER_INC, describe, &visit, H5O_INFO_BASIC);
-  return visit.lines;
+    if (H5Iget_type(object) == H5I_GROUP) AddContents(file, path, lines);
+  }
+}
+
+std::vector<std::string> Contents(const std::string& name) {
+  std::vector<std::string> lines;
+  AddContents(PlainFile::Open(name), "/", lines);
+  return lines;
 }
 
 TEST_F(Subset, LinksAreFollowedAsIfTheirTargetsStoodThere) {
