@@ -14,4 +14,5 @@
 #include "base/HDF5/Files.h"
 #include "base/HDF5/Handle.h"
 #include "base/HDF5/Inquiries.h"
+#include "base/HDF5/Links.h"
 #include "base/ModuleGlobalData.h"

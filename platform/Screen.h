@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/Format.h"
+#include "platform/Text.h"
 
 namespace korva {
 
@@ -19,6 +20,13 @@ inline void PrintLine(std::string_view line = "") {
 template <class... Items>
 void Print(const Items&... items) {
   PrintLine(FreeFormat(items...));
+}
+
+/// Writes the parts as one line with a blank in front, never wrapped: for a line that names a file
+/// or a path, which must stay whole to be found.
+template <class... Parts>
+void PrintWhole(const Parts&... parts) {
+  PrintLine(Join(" ", parts...));
 }
 
 }  // namespace korva

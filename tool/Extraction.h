@@ -128,7 +128,7 @@ class OrStop {
 /// Opens a group of the input; false when there is none. A series is read with its group kept open:
 /// behind an external link, the library would otherwise open the other file anew for every member.
 inline Handle OpenInputGroup(const ExtractInstance& Instance, const std::string& Path) {
-  return Handle{H5Gopen2(Instance.FileID, Path.c_str(), H5P_DEFAULT)};
+  return Handle{H5Gopen2(Instance.FileID, Path.c_str(), GuardedLinks().Group)};
 }
 
 // Request.cpp

@@ -48,7 +48,7 @@ void RequireShort(std::string_view text, std::string_view path) {
 int TypeBehindLinks(const ExtractInstance& instance, int type, const std::string& path,
                     std::string_view stopText) {
   if (type != H5G_LINK && type != H5G_UDLINK) return type;
-  const Handle target{H5Oopen(instance.FileID, path.c_str(), H5P_DEFAULT)};
+  const Handle target{H5Oopen(instance.FileID, path.c_str(), GuardedLinks().Object)};
   switch (target ? H5Iget_type(target) : H5I_BADID) {
     case H5I_GROUP:
       return H5G_GROUP;
@@ -76,7 +76,7 @@ std::string PathOf(std::string_view Group, std::string_view Member) {
 
 Handle OpenInputDataset(const ExtractInstance& Instance, const std::string& Path,
                         std::string_view StopText) {
-  Handle dataset{H5Dopen2(Instance.FileID, Path.c_str(), H5P_DEFAULT)};
+  Handle dataset{H5Dopen2(Instance.FileID, Path.c_str(), GuardedLinks().Dataset)};
   if (!dataset) StopUnreadable(Path, StopText);
   return dataset;
 }

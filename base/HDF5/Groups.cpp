@@ -4,6 +4,7 @@
 
 #include "base/HDF5/Attributes.h"
 #include "base/HDF5/Instance.h"
+#include "base/HDF5/Links.h"
 #include "platform/Text.h"
 
 namespace korva::hdf5 {
@@ -45,7 +46,7 @@ void SetErrorPrinting(bool On) {
 }
 
 Handle OpenGroup(hid_t FileID, std::string_view GroupName) {
-  return Handle{H5Gopen2(FileID, std::string(TrimRight(GroupName)).c_str(), H5P_DEFAULT)};
+  return Handle{H5Gopen2(FileID, std::string(TrimRight(GroupName)).c_str(), GuardedLinks().Group)};
 }
 
 void CheckGroupExistence(hid_t FileID, std::string_view GroupName) {

@@ -2,6 +2,7 @@
 
 #include "base/HDF5/Datasets.h"
 #include "base/HDF5/Instance.h"
+#include "base/HDF5/Links.h"
 #include "base/HDF5/Transfer.h"
 #include "platform/Screen.h"
 #include "platform/Stop.h"
@@ -89,7 +90,7 @@ void HDF5ReadHyperSlab(int HDF5ID, std::string_view GroupName, std::string_view 
   Handle group = OpenGroup(file->FileID, GroupName);
   if (!group) Stop("HDF5ReadHyperSlab - ModuleHDF5 - ERR01");
   const std::string name = DatasetName(Name, Options.OutputNumber);
-  Handle dataset{H5Dopen2(group, name.c_str(), H5P_DEFAULT)};
+  Handle dataset{H5Dopen2(group, name.c_str(), GuardedLinks().Dataset)};
   if (!dataset && Options.Flag) return group.Close("HDF5ReadHyperSlab - ModuleHDF5 - ERR06");
   if (!dataset) Stop("HDF5ReadHyperSlab - ModuleHDF5 - ERR02");
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/HDF5/Instance.h"
+#include "base/HDF5/Links.h"
 #include "base/HDF5/Transfer.h"
 #include "platform/Stop.h"
 #include "platform/Text.h"
@@ -26,12 +27,28 @@ std::string MemberAt(const OpenedGroup& group, int position) {
   return inside ? (*members)[position - 1] : "";
 }
 
-/// With `followLinks`, a soft or external link is the object it leads to, if any.
-H5G_obj_t TypeOf(hid_t group, const std::string& member, bool followLinks) {
+H5G_obj_t TypeOfLink(hid_t group, const std::string& member) {
   H5G_stat_t status;
-  const bool known =
-      !member.empty() && H5Gget_objinfo(group, member.c_str(), followLinks, &status) >= 0;
+  const bool known = !member.empty() && H5Gget_objinfo(group, member.c_str(), false, &status) >= 0;
   return known ? status.type : H5G_UNKNOWN;
+}
+
+/// A soft or external link is the object it leads to, if any.
+H5G_obj_t TypeOfObject(hid_t group, const std::string& member) {
+  H5O_info_t object;
+  const bool known =
+      !member.empty() && H5Oget_info_by_name2(group, member.c_str(), &object, H5O_INFO_BASIC,
+                                              GuardedLinks().Object) >= 0;
+  switch (known ? object.type : H5O_TYPE_UNKNOWN) {
+    case H5O_TYPE_GROUP:
+      return H5G_GROUP;
+    case H5O_TYPE_DATASET:
+      return H5G_DATASET;
+    case H5O_TYPE_NAMED_DATATYPE:
+      return H5G_TYPE;
+    default:
+      return H5G_UNKNOWN;
+  }
 }
 
 std::optional<std::string> ReadUnits(hid_t dataset) {
@@ -59,7 +76,7 @@ std::optional<std::string> ReadUnits(hid_t dataset) {
 }
 
 void DescribeDataset(hid_t group, const std::string& name, const DatasetResults& results) {
-  const Handle dataset{H5Dopen2(group, name.c_str(), H5P_DEFAULT)};
+  const Handle dataset{H5Dopen2(group, name.c_str(), GuardedLinks().Dataset)};
   const std::optional<Extents> stored = ExtentsOfSpace(Handle{H5Dget_space(dataset)});
   const Extents extents = stored.value_or(Extents{});
   std::array<int, 7> dimensions{};
@@ -100,7 +117,7 @@ void GetHDF5GroupID(int HDF5ID, std::string_view FatherGroupName, int GroupPosit
             GroupName = MemberAt(group, GroupPosition);
             const bool wanted = Results.Units || Results.Rank || Results.Dimensions;
             // A link to a dataset is read as the dataset, so it is described as one.
-            if (wanted && TypeOf(group.ID, GroupName, true) == H5G_DATASET)
+            if (wanted && TypeOfObject(group.ID, GroupName) == H5G_DATASET)
               DescribeDataset(group.ID, GroupName, Results);
           });
 }
@@ -110,7 +127,7 @@ void GetHDF5ObjectInfo(int HDF5ID, std::string_view FatherGroupName, int GroupPo
   InGroup(HDF5ID, FatherGroupName, STAT, "GetHDF5ObjectInfo - ModuleHDF5 - ERR10",
           "GetHDF5ObjectInfo - ModuleHDF5 - ERR30", [&](const OpenedGroup& group) {
             GroupName = MemberAt(group, GroupPosition);
-            GroupType = TypeOf(group.ID, GroupName, false);
+            GroupType = TypeOfLink(group.ID, GroupName);
           });
 }
 
@@ -129,7 +146,7 @@ void GetHDF5DataSetExist(int HDF5ID, std::string_view DataSetName, bool& Exist, 
   if (!file) return;
   SetErrorPrinting(false);
   const Handle dataset{
-      H5Dopen2(file->FileID, std::string(TrimRight(DataSetName)).c_str(), H5P_DEFAULT)};
+      H5Dopen2(file->FileID, std::string(TrimRight(DataSetName)).c_str(), GuardedLinks().Dataset)};
   Exist = static_cast<bool>(dataset);
 }
 

@@ -1,5 +1,6 @@
 #include "base/HDF5/Datasets.h"
 #include "base/HDF5/Instance.h"
+#include "base/HDF5/Links.h"
 #include "base/HDF5/Transfer.h"
 #include "platform/Screen.h"
 #include "platform/Stop.h"
@@ -43,7 +44,8 @@ void HDF5Reader<T, Rank>::operator()(int HDF5ID, std::string_view GroupName, std
   Handle group = OpenGroup(file->FileID, GroupName);
   if (!group) Stop(stopText(OpenGroupTag));
   const std::string name = DatasetName(Name, OutputNumber);
-  Handle dataset{Checked(H5Dopen2(group, name.c_str(), H5P_DEFAULT), stopText(OpenDatasetTag))};
+  Handle dataset{
+      Checked(H5Dopen2(group, name.c_str(), GuardedLinks().Dataset), stopText(OpenDatasetTag))};
 
   const std::string readText = stopText(ReadTag);
   const Box<Rank> window = BoxOf<Rank>(file->Limits);

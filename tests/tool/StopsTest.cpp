@@ -213,6 +213,67 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
                 " \n HDF5 file provided has only one time.\n");
 }
 
+TEST_F(Stops, AnExternalLinkToAPipeIsRefusedWhereverTheRunMeetsIt) {
+  // Opening any of these would wait for a writer.
+  fs::create_directory("sub");
+  ASSERT_EQ(mkfifo("pipe.h5", 0600), 0);
+  ASSERT_EQ(mkfifo("sub/pipe.h5", 0600), 0);
+  fs::create_symlink("pipe.h5", "named.h5");
+  {
+    const PlainFile far = PlainFile::Create("sub/far.h5");
+    far.PutGroup("/g");
+    // Sought in the folder of the file that holds the link.
+    H5Lcreate_external("pipe.h5", "/x", far, "/g/Deep", H5P_DEFAULT, H5P_DEFAULT);
+  }
+  const auto linkTo = [](const std::string& fileName, const std::string& path) {
+    return [=](const PlainFile& file) {
+      if (H5Lexists(file, path.c_str(), H5P_DEFAULT) > 0) file.Remove(path);
+      EXPECT_GE(H5Lcreate_external(fileName.c_str(), "/x", file, path.c_str(), MakingParents(),
+                                   H5P_DEFAULT),
+                0);
+    };
+  };
+  const struct {
+    std::function<void(const PlainFile&)> apply;
+    std::string text, named;
+    bool beforeOutput;
+  } cases[] = {
+      {linkTo("pipe.h5", "/Grid/Bathymetry"), Tag("InquireSubGroup", 20), "pipe.h5", true},
+      {linkTo("sub/pipe.h5", "/Grid/Deep"), Tag("InquireSubGroup", 20), "sub/pipe.h5", true},
+      {linkTo("pipe.h5", "/Grid/OpenPoints/OpenPoints_00001"), Tag("InquireSubGroup", 20),
+       "pipe.h5", true},
+      {[&](auto& file) {
+         H5Lmove(file, "/Grid/Bathymetry", file, "/Store/Bathymetry", MakingParents(), H5P_DEFAULT);
+         H5Lcreate_soft("/Store/Bathymetry", file, "/Grid/Bathymetry", H5P_DEFAULT, H5P_DEFAULT);
+         linkTo("pipe.h5", "/Store/Bathymetry")(file);
+       },
+       Tag("InquireSubGroup", 20), "pipe.h5", true},
+      {linkTo("named.h5", "/Grid/Bathymetry"), Tag("InquireSubGroup", 20), "named.h5", true},
+      {[](auto& file) {
+         H5Lcreate_external("sub/far.h5", "/g", file, "/Grid/Far", H5P_DEFAULT, H5P_DEFAULT);
+       },
+       Tag("InquireSubGroup", 20), "pipe.h5", true},
+      {linkTo("pipe.h5", "/Results"), Tag("InquireParameters", 10), "pipe.h5", true},
+      {linkTo("pipe.h5", "/Time/Time_00002"), "HDF5ReadDataR4_1D - ModuleHDF5 - ERR05", "pipe.h5",
+       true},
+      {linkTo("pipe.h5", "/Results/temperature/T_00003"), "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
+       "pipe.h5", false},
+      {linkTo("pipe.h5", "/Grid/VerticalZ/Vertical_00004"),
+       "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05", "pipe.h5", false},
+  };
+  for (const auto& c : cases) {
+    MakeInput({0, 1, 2, 3, 4});
+    c.apply(Input());
+    const std::string line = " An external link leads to no regular file: " + c.named + "\n";
+    if (c.beforeOutput) {
+      ExpectRefusal(Whole, c.text, line);
+    } else {
+      fs::remove("out.hdf5");
+      EXPECT_TRUE(Stopped(Run(Whole), c.text, line));
+    }
+  }
+}
+
 TEST_F(Stops, TheInputIsNeverOverwritten) {
   const std::string before = ReadFile("in.hdf5");
   fs::create_symlink("in.hdf5", "soft.hdf5");

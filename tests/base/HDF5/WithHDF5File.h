@@ -49,7 +49,8 @@ class WithHDF5File : public InRun {
     return {Handle{H5Screate(H5S_SCALAR)}, Handle{H5Pcreate(H5P_DATASET_CREATE)}};
   }
 
-  const std::array<Handle, 2> first_ = NewIdentifiers();
+  // The access properties for links are made once and kept for the whole process.
+  const std::array<Handle, 2> first_ = (GuardedLinks(), NewIdentifiers());
 };
 
 }  // namespace korva::test
