@@ -142,7 +142,13 @@ void OpenAndDateHDF5File(ExtractInstance& Instance);
 
 // Walk.cpp
 
+/// The path of a member, by its exact name.
 std::string PathOf(std::string_view Group, std::string_view Member);
+
+/// Every name that this program hands to the library loses its blanks at both ends, so a member
+/// whose name begins or ends with one cannot be read. Stops the run for one, naming it.
+void RequireNoBlankAtEnds(std::string_view Group, std::string_view Member,
+                          std::string_view StopText);
 
 /// Opens a dataset of the input, following links. Stops the run, naming it, when that fails.
 Handle OpenInputDataset(const ExtractInstance& Instance, const std::string& Path,

@@ -47,6 +47,8 @@ View<T, Rank> ViewOf(FieldBuffer& buffer, const IndexWindow& window) {
 template <class T, int Rank>
 void ReadWindowPart(const HDF5Reader<T, Rank>& read, ExtractInstance& instance,
                     const ExtractItem& item, ItemField& field, std::string_view stopText) {
+  RequireNoBlankAtEnds(item.Group, field.Name,
+                       Join(read.Routine, " - ModuleHDF5 - ", read.OpenDatasetTag));
   const auto readInto = [&](View<T, Rank> whole) {
     read(instance.InputHDF5ID, item.Group, field.Name, whole, {}, OrStop(stopText));
   };
@@ -123,7 +125,7 @@ void RequireRoom(const ExtractItem& Item, std::size_t FieldCount, Room& Needed) 
 
 StopNote ReadingInputDataset(const std::string& Path, int Instant) {
   const std::string what = Instant > 0 ? Join("Instant ", std::to_string(Instant)) : "A dataset";
-  return StopNote{FreeFormat(Join(what, " cannot be read from the input: "), Path)};
+  return StopNote{Join(" ", what, " cannot be read from the input: ", Path)};
 }
 
 void ReadItemField(ExtractInstance& Instance, const ExtractItem& Item, ItemField& Field,
@@ -157,7 +159,8 @@ void WriteField(int HDF5ID, const ExtractItem& Item, const ItemField& Field,
     const auto* values = std::get_if<Array<T, Rank>>(&Field.Values);
     if (!values) return;
     // The writer refuses them, but knows the dataset only by its name in the output.
-    if (Item.Units.empty()) Print("This dataset of the input has blank Units: ", Item.FirstPath);
+    if (Item.Units.empty())
+      PrintWhole("This dataset of the input has blank Units: ", Item.FirstPath);
     SetLimits(HDF5ID, Item.WriteWindow, Stops.Limits);
     write(HDF5ID, Item.OutputGroup, Item.OutputName, Item.Units, *values, OutputNumber,
           OrStop(stopText));

@@ -32,8 +32,8 @@ void PrepareOutput(ExtractInstance& Instance) {
   for (const IntervalFile& file : Instance.OutputFiles) {
     if (!SameFile(file.Name, Instance.FileName)) continue;
     Print("The output would overwrite the input.");
-    Print("Output file: ", file.Name);
-    Print("Input file : ", Instance.FileName);
+    PrintWhole("Output file: ", file.Name);
+    PrintWhole("Input file : ", Instance.FileName);
     Stop("PrepareOutput - ModuleOstrel - ERR10");
   }
   for (const IntervalFile& file : Instance.OutputFiles)

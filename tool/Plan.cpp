@@ -132,7 +132,7 @@ void PlanIntervals(ExtractInstance& instance, const TimeAxis& axis) {
 void OpenAndDateHDF5File(ExtractInstance& Instance) {
   if (!FileExists(Instance.FileName)) {
     Print();
-    Print("HDF5 file does not exist:", Instance.FileName);
+    PrintWhole("HDF5 file does not exist:", Instance.FileName);
     Stop("OpenAndDateHDF5File - ModuleOstrel - ERR10");
   }
   ConstructHDF5(Instance.InputHDF5ID, Instance.FileName, AccessReadOnly,

@@ -72,6 +72,7 @@ std::vector<std::string> MembersByInstant(int input, const ExtractItem& item) {
 
 /// The number in which a name ends, or 0.
 int NumberAtEnd(std::string_view name) {
+  name = TrimRight(name);
   const std::string_view digits = name.substr(name.find_last_not_of("0123456789") + 1);
   int number = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), number);
@@ -85,22 +86,24 @@ const std::string& MemberOfInstant(const ExtractInstance& instance, const Extrac
   const auto count = std::ssize(item.Members);
   const std::string* name = instant <= count ? &item.Members[instant - 1] : nullptr;
   if (name && (count == instance.InstantsNumber || NumberAtEnd(*name) == instant)) return *name;
-  Print("The group ", item.Group, " has too ", count < instance.InstantsNumber ? "few" : "many",
-        " members: ",
-        Join(name ? *name + " stands" : "none", " for instant ", std::to_string(instant)));
+  PrintWhole("The group ", item.Group, " has too ",
+             count < instance.InstantsNumber ? "few" : "many", " members: ",
+             Join(name ? *name + " stands" : "none", " for instant ", std::to_string(instant)));
   Stop(MemberStopText);
 }
 
 /// A series that is not copied is not read either, so no reader would notice a field that differs.
 void RequireRankOfFirst(const ExtractInstance& instance, const ExtractItem& item,
-                        const std::string& path) {
+                        const std::string& name) {
   constexpr std::string_view stopText = "ReadTimeDependentFields - ModuleOstrel - ERR20";
+  RequireNoBlankAtEnds(item.Group, name, stopText);
+  const std::string path = PathOf(item.Group, name);
   const Handle dataset = OpenInputDataset(instance, path, stopText);
   const int rank = H5Sget_simple_extent_ndims(Handle{H5Dget_space(dataset)});
   if (rank == item.Rank) return;
   Print("The fields of ", item.Name, " differ in their number of dimensions:");
-  Print(item.FirstPath, " has ", std::to_string(item.Rank));
-  Print(path, " has ", std::to_string(rank));
+  PrintWhole(item.FirstPath, " has ", std::to_string(item.Rank));
+  PrintWhole(path, " has ", std::to_string(rank));
   Stop(stopText);
 }
 
@@ -112,9 +115,8 @@ void ReadTimeDependentFields(ExtractInstance& instance, ExtractItem& item, int i
   }
   const std::string& name = MemberOfInstant(instance, item, instant);
   if (!item.IsCopied()) {
-    const std::string path = PathOf(item.Group, name);
-    const StopNote note = ReadingInputDataset(path, instant);
-    RequireRankOfFirst(instance, item, path);
+    const StopNote note = ReadingInputDataset(PathOf(item.Group, name), instant);
+    RequireRankOfFirst(instance, item, name);
   }
   ReadItemField(instance, item, AddField(item, name), instant);
 }

@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view GridGroup = "Grid";
 
 [[noreturn]] void StopUnreadable(std::string_view path, std::string_view stopText) {
-  Print("This dataset cannot be opened: ", path);
+  PrintWhole("This dataset cannot be opened: ", path);
   Stop(stopText);
 }
 
@@ -31,7 +31,7 @@ NumberType NumberTypeOf(const ExtractInstance& instance, const std::string& path
   const H5T_class_t kind = H5Tget_class(Handle{H5Dget_type(dataset)});
   if (kind == H5T_FLOAT) return NumberType::Real;
   if (kind == H5T_INTEGER) return NumberType::Integer;
-  Print("This dataset holds no numbers: ", path);
+  PrintWhole("This dataset holds no numbers: ", path);
   Stop(stopText);
 }
 
@@ -39,7 +39,7 @@ NumberType NumberTypeOf(const ExtractInstance& instance, const std::string& path
 /// group that contains itself.
 void RequireShort(std::string_view text, std::string_view path) {
   if (text.size() <= NameLength) return;
-  Print("This path in the input is longer than 128 characters: ", path);
+  PrintWhole("This path in the input is longer than 128 characters: ", path);
   Stop("InquireSubGroup - ModuleOstrel - ERR30");
 }
 
@@ -57,7 +57,7 @@ int TypeBehindLinks(const ExtractInstance& instance, int type, const std::string
     case H5I_DATATYPE:
       return H5G_TYPE;
     default:
-      Print("This link leads to nothing that can be opened: ", path);
+      PrintWhole("This link leads to nothing that can be opened: ", path);
       Stop(stopText);
   }
 }
@@ -71,7 +71,15 @@ void AnnounceIfNotExtracted(std::string_view rootMember) {
 }  // namespace
 
 std::string PathOf(std::string_view Group, std::string_view Member) {
-  return Join(Group, Group.ends_with('/') ? "" : "/", Trim(Member));
+  return Join(Group, Group.ends_with('/') ? "" : "/", Member);
+}
+
+void RequireNoBlankAtEnds(std::string_view Group, std::string_view Member,
+                          std::string_view StopText) {
+  if (!Member.starts_with(' ') && !Member.ends_with(' ')) return;
+  PrintWhole("A name that begins or ends with a blank cannot be read: \"", PathOf(Group, Member),
+             "\"");
+  Stop(StopText);
 }
 
 Handle OpenInputDataset(const ExtractInstance& Instance, const std::string& Path,
@@ -85,8 +93,8 @@ void InquireParameters(ExtractInstance& Instance) {
   for (ExtractItem& item : Instance.ParameterItems) {
     if (!OpenInputGroup(Instance, item.Group)) {
       Print();
-      Print("HDF5 file: ", Instance.FileName);
-      Print("Does not contain group required: ", item.Group);
+      PrintWhole("HDF5 file: ", Instance.FileName);
+      PrintWhole("Does not contain group required: ", item.Group);
       Print("For parameter: ", item.Name);
       Stop("InquireParameters - ModuleOstrel - ERR10");
     }
@@ -101,9 +109,10 @@ void InquireParameters(ExtractInstance& Instance) {
     std::string first;
     int type = H5G_UNKNOWN;
     GetHDF5ObjectInfo(Instance.InputHDF5ID, item.Group, 1, first, type);
+    RequireNoBlankAtEnds(item.Group, first, stopText);
     const std::string path = PathOf(item.Group, first);
     if (TypeBehindLinks(Instance, type, path, stopText) != H5G_DATASET) {
-      Print("This field of ", item.Name, " is not a dataset: ", path);
+      PrintWhole("This field of ", item.Name, " is not a dataset: ", path);
       Stop(stopText);
     }
     // Whatever the datasets hold, a parameter keeps the real number type.
@@ -124,6 +133,7 @@ void InquireSubGroup(ExtractInstance& Instance, const std::string& GroupName) {
     if (GroupName == "/" && member < GridGroup) continue;
     if (GroupName == "/" && member > GridGroup) return AnnounceIfNotExtracted(member);
 
+    RequireNoBlankAtEnds(GroupName, member, "InquireSubGroup - ModuleOstrel - ERR20");
     const std::string path = PathOf(GroupName, member);
     type = TypeBehindLinks(Instance, type, path, "InquireSubGroup - ModuleOstrel - ERR20");
     if (type == H5G_GROUP) {

@@ -31,7 +31,7 @@ void WriteReal(hid_t attribute, float value, std::string_view stopText) {
 void CreateUnits(hid_t object, std::string_view units) {
   Handle space{Checked(H5Screate(H5S_SCALAR), "CreateMinMaxAttribute - ModuleHDF5 - ERR11")};
   Handle type{Checked(H5Tcopy(H5T_FORTRAN_S1), "CreateMinMaxAttribute - ModuleHDF5 - ERR12")};
-  if (units.empty()) Print("Blank units cannot be written to ", PathOf(object));
+  if (units.empty()) PrintWhole("Blank units cannot be written to ", PathOf(object));
   Checked(H5Tset_size(type, units.size()), "CreateMinMaxAttribute - ModuleHDF5 - ERR13");
   Handle attribute =
       CreateAttribute(object, "Units", type, space, "CreateMinMaxAttribute - ModuleHDF5 - ERR14");
@@ -49,7 +49,7 @@ template <class Beyond>
 void Widen(hid_t object, const char* name, float value, Beyond beyond, const UpdateStops& stops) {
   Handle attribute{Checked(H5Aopen(object, name, H5P_DEFAULT), stops.Open)};
   if (H5Sget_simple_extent_npoints(Handle{H5Aget_space(attribute)}) != 1) {
-    Print("The attribute ", name, " is not one number in ", PathOf(object));
+    PrintWhole("The attribute ", name, " is not one number in ", PathOf(object));
     Stop(stops.Read);
   }
   float stored = 0;

@@ -36,7 +36,7 @@ void Close(HDF5Instance& file, std::string_view stopText) {
 /// A pipe or a device would keep the library waiting, or reading, for ever.
 void RequireRegular(const std::string& name, std::string_view stopText) {
   if (!FileExists(name) || IsRegularFile(name)) return;
-  Print("This is no regular file, so it cannot be opened: ", name);
+  PrintWhole("This is no regular file, so it cannot be opened: ", name);
   Stop(stopText);
 }
 
@@ -50,7 +50,7 @@ void GetHDF5FileAccess(int* Create, int* ReadOnly, int* ReadWrite) {
 
 void RequireUnlocked(const std::string& FileName, std::string_view StopText) {
   if (!FileIsLocked(FileName)) return;
-  Print("This file cannot be replaced while a program has it open: ", FileName);
+  PrintWhole("This file cannot be replaced while a program has it open: ", FileName);
   Stop(StopText);
 }
 

@@ -35,7 +35,7 @@ void StopOnLibraryFailure(std::string_view StopText) {
   if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
     AbandonLibrary();
     Print("The disk is full, or a limit on its use is reached: ", std::strerror(error));
-    if (hdf5::CurrentHDF5Object) Print("Incomplete file: ", hdf5::CurrentHDF5Object->FileName);
+    if (hdf5::CurrentHDF5Object) PrintWhole("Incomplete file: ", hdf5::CurrentHDF5Object->FileName);
   }
   Stop(StopText);
 }

@@ -52,7 +52,7 @@ std::vector<Bounds> SelectBlock(hid_t space, std::string_view name, std::span<co
 template <int Rank>
 void ReadBlock(const Selection& from, View<float, Rank> values, std::string_view stopText) {
   if (std::ranges::any_of(from.Block, [](Bounds range) { return range.Lower < 1; })) {
-    Print("The block of dataset ", from.Name, " begins before position 1.");
+    PrintWhole("The block of dataset ", from.Name, " begins before position 1.");
     Stop(stopText);
   }
   Box<Rank> box;
@@ -105,7 +105,7 @@ void HDF5ReadHyperSlab(int HDF5ID, std::string_view GroupName, std::string_view 
   } else if (Options.Array3D) {
     ReadBlock(selection, *Options.Array3D, "HDF5ReadHyperSlab - ModuleHDF5 - ERR10c");
   } else {
-    Print("No array is given for dataset ", name);
+    PrintWhole("No array is given for dataset ", name);
     Stop("HDF5ReadHyperSlab - ModuleHDF5 - ERR09");
   }
 

@@ -24,7 +24,7 @@ void RequireShape(hid_t dataset, std::string_view groupName, std::string_view na
   const std::optional<Extents> stored = ExtentsOfSpace(Handle{H5Dget_space(dataset)});
   if (stored == expected) return;
   if (stored)
-    Print(Join("Dataset ", TrimRight(groupName), "/", name),
+    PrintWhole(Join("Dataset ", TrimRight(groupName), "/", name),
           " has the extents " + ShapeText(*stored), " instead of " + ShapeText(expected));
   Stop(stopText);
 }

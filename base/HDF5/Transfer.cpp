@@ -52,7 +52,7 @@ std::optional<Extents> ExtentsOfSpace(hid_t SpaceID) {
 
 void StopOutsideArray(std::string_view Name, std::span<const Bounds> Window,
                       std::span<const Bounds> Array, std::string_view StopText) {
-  Print("The indices of dataset ", Name, " reach outside the array.");
+  PrintWhole("The indices of dataset ", Name, " reach outside the array.");
   Print("Indices: ", BoundsText(Window));
   Print("Array  : ", BoundsText(Array));
   Stop(StopText);

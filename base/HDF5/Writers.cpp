@@ -35,8 +35,8 @@ OpenWrite PrepareWrite(const HDF5Instance& file, const Extents& extents, hid_t n
   Handle dataset{
       H5Dcreate2(group, name.c_str(), numType, space, H5P_DEFAULT, propList, H5P_DEFAULT)};
   if (!dataset) {
-    Print(name);
-    Print(file.FileName);
+    PrintWhole(name);
+    PrintWhole(file.FileName);
     StopOnLibraryFailure("PrepareWrite - ModuleHDF5 - ERR06");
   }
   return {std::move(space), std::move(propList), std::move(group), std::move(dataset)};

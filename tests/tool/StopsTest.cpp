@@ -23,6 +23,10 @@ void Replace(const PlainFile& file, const std::string& path, const Extents& exte
   file.Put(path, extents, values);
 }
 
+void Rename(const PlainFile& file, const std::string& path, const std::string& to) {
+  EXPECT_GE(H5Lmove(file, path.c_str(), file, to.c_str(), H5P_DEFAULT, H5P_DEFAULT), 0) << path;
+}
+
 /// Gives the dataspace message of a dataset a version that does not exist.
 void SpoilDataspace(const std::string& fileName, const std::string& path) {
   H5G_stat_t status;
@@ -193,6 +197,17 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
          H5Lcreate_external("other.hdf5", "/Grid", file, "/Grid/Far", H5P_DEFAULT, H5P_DEFAULT);
        },
        Tag("InquireSubGroup", 20), "leads to nothing that can be opened: /Grid/Far\n"},
+      {[](auto& file) { Rename(file, "/Grid/Bathymetry", "/Grid/Depth "); },
+       Tag("InquireSubGroup", 20),
+       " A name that begins or ends with a blank cannot be read: \"/Grid/Depth \"\n"},
+      {[](auto& file) {
+         file.Put("/Grid/ Sub/Depth", {4, 5}, {});
+       },
+       Tag("InquireSubGroup", 20), "cannot be read: \"/Grid/ Sub\"\n"},
+      {[](auto& file) {
+         Rename(file, "/Results/temperature/T_00001", "/Results/temperature/T_00001 ");
+       },
+       Tag("InquireParameters", 30), "cannot be read: \"/Results/temperature/T_00001 \"\n"},
   };
   for (const Damage& c : cases) {
     MakeInput({0, 1, 2, 3, 4});
@@ -363,12 +378,26 @@ TEST_F(Stops, ADatasetThatCannotBeReadIsNamedWithItsInstant) {
        "cannot be read from the input: /Grid/WaterPoints\n"},
       {intoGroup("/Time/Time_00002"), "HDF5ReadDataR4_1D - ModuleHDF5 - ERR05",
        " Instant 2 cannot be read from the input: /Time/Time_00002\n"},
+      {[] { Rename(Input(), "/Results/temperature/T_00003", "/Results/temperature/T_00003 "); },
+       "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
+       "cannot be read: \"/Results/temperature/T_00003 \"\n"
+       " Instant 3 cannot be read from the input: /Results/temperature/T_00003 \n"},
   };
   for (const auto& c : cases) {
     MakeInput({0, 1, 2, 3, 4});
     c.damage();
     EXPECT_TRUE(Stopped(Run(Whole), c.text, c.screen));
   }
+
+  // The instant is that of the input, and a long path stays on one line.
+  MakeInput({0, 1, 2, 3, 4});
+  const std::string group = "/Results/the temperature of the water, as the model computed it";
+  Rename(Input(), "/Results/temperature", group);
+  intoGroup(group + "/T_00004")();
+  EXPECT_TRUE(
+      Stopped(Run("START_TIME : 2010 1 1 2 0 0\n" + AllTimes + Parameter("temperature", group)),
+              "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
+              "\n Instant 4 cannot be read from the input: " + group + "/T_00004\n"));
 }
 
 TEST_F(Stops, AFullDiskIsAStopAtEveryStage) {
