@@ -14,14 +14,15 @@ constexpr std::string_view GridGroup = "Grid";
   Stop(stopText);
 }
 
-/// Takes the item's units and extents from the dataset at `position` of its group.
+/// Takes the item's units and extents from the dataset at `position` of its group. The stops are
+/// those of a failed inquiry and of a dataset that cannot be read.
 void Describe(const ExtractInstance& instance, ExtractItem& item, int position,
-              std::string_view stopText) {
+              std::string_view stopText, std::string_view unreadableText) {
   std::string name;
   GetHDF5GroupID(instance.InputHDF5ID, item.Group, position, name,
                  {&item.Units, &item.Rank, &item.Dims, OrStop(stopText)});
   item.FirstPath = PathOf(item.Group, name);
-  if (item.Rank == NullInteger) StopUnreadable(item.FirstPath, stopText);
+  if (item.Rank == NullInteger) StopUnreadable(item.FirstPath, unreadableText);
   FitWindow(instance, item);
 }
 
@@ -116,7 +117,7 @@ void InquireParameters(ExtractInstance& Instance) {
       Stop(stopText);
     }
     // Whatever the datasets hold, a parameter keeps the real number type.
-    Describe(Instance, item, 1, stopText);
+    Describe(Instance, item, 1, stopText, stopText);
   }
 }
 
@@ -145,7 +146,8 @@ void InquireSubGroup(ExtractInstance& Instance, const std::string& GroupName) {
                               ? AddItem(Instance.GridTimeDependentItems, GroupName, holder)
                               : AddItem(Instance.TimeIndependentItems, GroupName, member);
       item.NumType = NumberTypeOf(Instance, path);
-      Describe(Instance, item, position, "InquireSubGroup - ModuleOstrel - ERR10");
+      Describe(Instance, item, position, "InquireSubGroup - ModuleOstrel - ERR10",
+               "InquireSubGroup - ModuleOstrel - ERR20");
       // The first dataset stands for the whole series.
       if (timeDependent) return;
       RequireRoom(item, 1, Instance.TimeIndependentRoom);

@@ -25,6 +25,19 @@ int SystemError() {
   return number;
 }
 
+/// Whether the library's latest failure began where it could not have memory.
+bool LackedMemory() {
+  const auto visit = [](unsigned, const H5E_error2_t* entry, void* lacked) -> herr_t {
+    if (entry->maj_num == H5E_RESOURCE &&
+        (entry->min_num == H5E_NOSPACE || entry->min_num == H5E_CANTALLOC))
+      *static_cast<bool*>(lacked) = true;
+    return 0;
+  };
+  bool lacked = false;
+  H5Ewalk2(H5E_DEFAULT, H5E_WALK_DOWNWARD, visit, &lacked);
+  return lacked;
+}
+
 /// After a failed write or close the library holds freed objects, and crashes when it meets them.
 void AbandonLibrary() { SetStopAction(nullptr); }
 
@@ -37,6 +50,7 @@ void StopOnLibraryFailure(std::string_view StopText) {
     Print("The disk is full, or a limit on its use is reached: ", std::strerror(error));
     if (hdf5::CurrentHDF5Object) PrintWhole("Incomplete file: ", hdf5::CurrentHDF5Object->FileName);
   }
+  if (LackedMemory()) StopOutOfMemory();
   Stop(StopText);
 }
 

@@ -7,7 +7,8 @@
 
 namespace korva {
 
-/// Stops the run after a failed library call. When the cause is a full disk, a line says so.
+/// Stops the run after a failed library call. When the cause is a full disk, a line says so. When
+/// it is a want of memory, the stop is that of a failed allocation.
 [[noreturn]] void StopOnLibraryFailure(std::string_view StopText);
 
 /// The result of a library call, unless it is negative: then the run stops.

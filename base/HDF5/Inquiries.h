@@ -20,7 +20,8 @@ void GetHDF5GroupNumberOfItems(int HDF5ID, std::string_view GroupName, int& nIte
 struct DatasetResults {
   /// At most 128 characters. `NullText` when the attribute is missing or is not one string.
   std::string* Units = nullptr;
-  /// `NullInteger` when the dataset cannot be opened.
+  /// `NullInteger` when the dataset cannot be opened, or is damaged so as to claim extents beyond
+  /// its maximum ones.
   int* Rank = nullptr;
   /// The first seven extents, 0 beyond the rank. One too large for an int reads as the largest.
   std::array<int, 7>* Dimensions = nullptr;

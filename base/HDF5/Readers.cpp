@@ -25,7 +25,7 @@ void RequireShape(hid_t dataset, std::string_view groupName, std::string_view na
   if (stored == expected) return;
   if (stored)
     PrintWhole(Join("Dataset ", TrimRight(groupName), "/", name),
-          " has the extents " + ShapeText(*stored), " instead of " + ShapeText(expected));
+               " has the extents " + ShapeText(*stored), " instead of " + ShapeText(expected));
   Stop(stopText);
 }
 

@@ -44,9 +44,11 @@ Extents ExtentsOfBox(std::span<const Bounds> Box) {
 }
 
 std::optional<Extents> ExtentsOfSpace(hid_t SpaceID) {
-  hsize_t extents[H5S_MAX_RANK];
-  const int rank = H5Sget_simple_extent_dims(SpaceID, extents, nullptr);
+  hsize_t extents[H5S_MAX_RANK], maximum[H5S_MAX_RANK];
+  const int rank = H5Sget_simple_extent_dims(SpaceID, extents, maximum);
   if (rank < 0) return std::nullopt;
+  for (int d = 0; d < rank; ++d)
+    if (maximum[d] != H5S_UNLIMITED && extents[d] > maximum[d]) return std::nullopt;
   return Extents(extents, extents + rank);
 }
 

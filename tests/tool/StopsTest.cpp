@@ -1,5 +1,6 @@
 // What the tool refuses, and what it leaves behind when it does.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <climits>
@@ -36,6 +37,29 @@ void SpoilDataspace(const std::string& fileName, const std::string& path) {
   WriteFile(fileName, bytes);
 }
 
+/// Gives a chunked dataset extents beyond its maximum ones, which the library would never write.
+void ClaimExtents(const std::string& fileName, const std::string& path, const Extents& claimed) {
+  const auto bytesOf = [](const Extents& extents) {
+    std::string bytes;
+    for (const hsize_t extent : extents)
+      for (int shift = 0; shift < 64; shift += 8) bytes += static_cast<char>(extent >> shift);
+    return bytes;
+  };
+  H5O_info_t object;
+  Extents extents;
+  {
+    const PlainFile file = PlainFile::Open(fileName);
+    H5Oget_info_by_name2(file, path.c_str(), &object, H5O_INFO_BASIC, H5P_DEFAULT);
+    extents = file.ExtentsOf(path);
+  }
+  std::string bytes = ReadFile(fileName);
+  // In the dataspace message of the object's header, the maximum extents follow the extents.
+  const std::size_t at = bytes.find(bytesOf(extents) + bytesOf(extents), object.addr);
+  ASSERT_NE(at, std::string::npos) << path;
+  bytes.replace(at, claimed.size() * 8, bytesOf(claimed));
+  WriteFile(fileName, bytes);
+}
+
 /// Overwrites 8 bytes in the middle of the first chunk of a dataset, as a bad sector would.
 void SpoilChunk(const std::string& fileName, const std::string& path) {
   haddr_t address = 0;
@@ -50,17 +74,24 @@ void SpoilChunk(const std::string& fileName, const std::string& path) {
   WriteFile(fileName, bytes);
 }
 
-/// Writes the dataset anew, deflated, and spoils its chunk.
+/// Writes the dataset of the input anew, as one deflated chunk.
 void Deflate(const std::string& path, const Extents& extents, hid_t type) {
   const Handle deflated = Chunked(extents);
   H5Pset_deflate(deflated, 6);
+  const PlainFile file = PlainFile::Open("in.hdf5", H5F_ACC_RDWR);
+  const Values values = file.ValuesOf(path);
+  file.Remove(path);
+  PutUnits(file.Put(path, extents, values, type, deflated), "-");
+}
+
+/// Makes a dataset of the input claim more cells than it may have.
+void Overextend(const std::string& path, const Extents& stored, const Extents& claimed) {
   {
     const PlainFile file = PlainFile::Open("in.hdf5", H5F_ACC_RDWR);
-    const Values values = file.ValuesOf(path);
     file.Remove(path);
-    PutUnits(file.Put(path, extents, values, type, deflated), "-");
+    PutUnits(file.Put(path, stored, Counting(1, 30), H5T_NATIVE_FLOAT, Chunked(stored)), "-");
   }
-  SpoilChunk("in.hdf5", path);
+  ClaimExtents("in.hdf5", path, claimed);
 }
 
 class Stops : public Extraction {
@@ -221,6 +252,12 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
   MakeInput({0, 1, 2, 3, 4});
   SpoilDataspace("in.hdf5", "/Results/temperature/T_00001");
   ExpectRefusal(Whole, Tag("InquireParameters", 30), "opened: /Results/temperature/T_00001\n");
+  MakeInput({0, 1, 2, 3, 4});
+  Overextend("/Results/temperature/T_00001", {1, 4, 5}, {1'000'000, 4, 5});
+  ExpectRefusal(Whole, Tag("InquireParameters", 30), "opened: /Results/temperature/T_00001\n");
+  MakeInput({0, 1, 2, 3, 4});
+  Overextend("/Grid/ConnectionX", {5, 6}, {1'000'000, 6});
+  ExpectRefusal(Whole, Tag("InquireSubGroup", 20), "opened: /Grid/ConnectionX\n");
   MakeInput({});
   ExpectRefusal(Whole, Tag("OpenAndDateHDF5File", 80), "time axis is empty");
   MakeInput({0});
@@ -363,21 +400,29 @@ TEST_F(Stops, ADatasetThatCannotBeReadIsNamedWithItsInstant) {
        " Instant 3 cannot be read from the input: /Grid/OpenPoints/OpenPoints_00003\n"},
       {[] {
          Deflate("/Results/temperature/T_00005", {3, 4, 5}, H5T_NATIVE_FLOAT);
+         SpoilChunk("in.hdf5", "/Results/temperature/T_00005");
        },
        "HDF5ReadDataR4_3D - ModuleHDF5 - ERR08b",
        "Instant 5 cannot be read from the input: /Results/temperature/T_00005\n"},
       {[] {
          Deflate("/Grid/Bathymetry", {4, 5}, H5T_NATIVE_FLOAT);
+         SpoilChunk("in.hdf5", "/Grid/Bathymetry");
        },
        "HDF5ReadDataR4_2D - ModuleHDF5 - ERR08a",
        " A dataset cannot be read from the input: /Grid/Bathymetry\n"},
       {[] {
          Deflate("/Grid/WaterPoints", {3, 4, 5}, H5T_NATIVE_INT);
+         SpoilChunk("in.hdf5", "/Grid/WaterPoints");
        },
        "HDF5ReadDataI4_3D - ModuleHDF5 - ERR08b",
        "cannot be read from the input: /Grid/WaterPoints\n"},
       {intoGroup("/Time/Time_00002"), "HDF5ReadDataR4_1D - ModuleHDF5 - ERR05",
        " Instant 2 cannot be read from the input: /Time/Time_00002\n"},
+      {[] {
+         Overextend("/Results/temperature/T_00002", {1, 4, 5}, {3, 4, 5});
+       },
+       "HDF5ReadDataR4_3D - ModuleHDF5 - ERR08b",
+       " Instant 2 cannot be read from the input: /Results/temperature/T_00002\n"},
       {[] { Rename(Input(), "/Results/temperature/T_00003", "/Results/temperature/T_00003 "); },
        "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
        "cannot be read: \"/Results/temperature/T_00003 \"\n"
@@ -399,6 +444,38 @@ TEST_F(Stops, ADatasetThatCannotBeReadIsNamedWithItsInstant) {
               "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
               "\n Instant 4 cannot be read from the input: " + group + "/T_00004\n"));
 }
+
+// The address sanitizer reserves far more address space than any limit here.
+#ifndef __SANITIZE_ADDRESS__
+TEST_F(Stops, AWantOfMemoryIsNotTakenForDamage) {
+  {
+    // One deflated chunk, which the library inflates into memory of its own.
+    const Handle deflated = Chunked({10, 7, 54000});
+    H5Pset_deflate(deflated, 6);
+    const PlainFile file = Input();
+    file.Remove("/Results/temperature/T_00001");
+    PutUnits(file.Put("/Results/temperature/T_00001", {10, 7, 54000}, Counting(0, 3780000),
+                      H5T_NATIVE_FLOAT, deflated),
+             "degC");
+  }
+  bool inflating = false;
+  for (rlim_t megabytes = 20; megabytes <= 400; megabytes += 4) {
+    const Outcome outcome =
+        Run(Temperature + "START_TIME : 2010 1 1 0 0 0\nEND_TIME : 2010 1 1 0 0 0\n", [&] {
+          const rlimit limit{megabytes << 20, megabytes << 20};
+          setrlimit(RLIMIT_AS, &limit);
+        });
+    if (outcome.Status == 0) break;
+    // Below some limit the program cannot even be loaded.
+    if (outcome.Status != 1) continue;
+    const std::string stop = Lines(outcome.Errors).back();
+    EXPECT_TRUE(stop == "Out of memory." || stop == Tag("RequireRoom", 10))
+        << megabytes << " MB: " << stop;
+    inflating |= Contains(outcome.Errors, "No space available for allocation");
+  }
+  EXPECT_TRUE(inflating);
+}
+#endif
 
 TEST_F(Stops, AFullDiskIsAStopAtEveryStage) {
   Extract(Whole);
