@@ -37,7 +37,8 @@ NumberType NumberTypeOf(const ExtractInstance& instance, const std::string& path
 }
 
 /// A name or path that is too long could not be written as it is. This also ends the walk of a
-/// group that contains itself.
+/// group that holds itself through a hard link. A circle of soft links ends before, at the
+/// library's limit of 16 links, as a link that leads nowhere.
 void RequireShort(std::string_view text, std::string_view path) {
   if (text.size() <= NameLength) return;
   PrintWhole("This path in the input is longer than 128 characters: ", path);

@@ -33,7 +33,8 @@ void Close(HDF5Instance& file, std::string_view stopText) {
   Handle{std::exchange(file.FileID, H5I_INVALID_HID)}.Close(stopText);
 }
 
-/// A pipe or a device would keep the library waiting, or reading, for ever.
+/// Opened for reading, a pipe would keep the library waiting for ever; opened for writing, a device
+/// such as /dev/zero would crash it. (Opening a pipe for writing fails at once.)
 void RequireRegular(const std::string& name, std::string_view stopText) {
   if (!FileExists(name) || IsRegularFile(name)) return;
   PrintWhole("This is no regular file, so it cannot be opened: ", name);

@@ -16,7 +16,8 @@ namespace korva {
 void GetHDF5GroupNumberOfItems(int HDF5ID, std::string_view GroupName, int& nItems,
                                int* STAT = nullptr);
 
-/// What `GetHDF5GroupID` tells of a dataset. For any other member these keep their values.
+/// What `GetHDF5GroupID` tells of a dataset, or of a link that leads to one. For any other member
+/// these keep their values.
 struct DatasetResults {
   /// At most 128 characters. `NullText` when the attribute is missing or is not one string.
   std::string* Units = nullptr;

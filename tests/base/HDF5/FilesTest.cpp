@@ -32,10 +32,13 @@ TEST_F(HDF5Files, AFileThatCannotBeHadStopsTheRun) {
   EXPECT_STOP(Open(readOnly), "ConstructHDF5 - ModuleHDF5 - ERR02");
   EXPECT_STOP(Open(readWrite), "ConstructHDF5 - ModuleHDF5 - ERR03");
   EXPECT_STOP(Open(4); HDF5CreateGroup(id, "/a"), "CheckGroupExistence - ModuleHDF5 - ERR01");
-  // The library would wait for a writer at the other end.
+  // Reading, the library would wait for a writer at the other end of a pipe; writing, it would
+  // crash on a device of endless zeros.
   ASSERT_EQ(mkfifo(name, 0600), 0);
-  EXPECT_STOP(Open(readWrite), "ConstructHDF5 - ModuleHDF5 - ERR03",
+  EXPECT_STOP(Open(readOnly), "ConstructHDF5 - ModuleHDF5 - ERR02",
               " This is no regular file, so it cannot be opened: file.hdf5\n");
+  EXPECT_STOP(ConstructHDF5(id, "/dev/zero", readWrite), "ConstructHDF5 - ModuleHDF5 - ERR03",
+              " This is no regular file, so it cannot be opened: /dev/zero\n");
 }
 
 TEST_F(HDF5Files, AFileThatIsOpenElsewhereIsNotReplaced) {
