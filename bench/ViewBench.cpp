@@ -27,8 +27,14 @@ struct Grid {
 };
 
 // The raw loops are kept out of line, so that like the library they learn their sizes at run time.
+// Clang has no noipa; noinline is the nearest it offers.
+#ifdef __clang__
+#define OUT_OF_LINE [[gnu::noinline]]
+#else
+#define OUT_OF_LINE [[gnu::noipa]]
+#endif
 
-[[gnu::noipa]] void RawCopy(Grid grid, float* target, const float* source) {
+OUT_OF_LINE void RawCopy(Grid grid, float* target, const float* source) {
   for (int k = 1; k <= grid.NK; ++k)
     for (int j = 1; j <= grid.NJ; ++j) {
       const std::ptrdiff_t row = j * grid.Row() + k * grid.Layer();
@@ -42,9 +48,9 @@ struct RawAxis {
   std::ptrdiff_t Stride;
 };
 
-[[gnu::noipa]] void RawThomas(RawAxis line, RawAxis inner, RawAxis outer, const float* d,
-                              const double* e, const float* f, const float* ti, float* x, double* g,
-                              double* w) {
+OUT_OF_LINE void RawThomas(RawAxis line, RawAxis inner, RawAxis outer, const float* d,
+                           const double* e, const float* f, const float* ti, float* x, double* g,
+                           double* w) {
   for (int o = 1; o <= outer.Count; ++o)
     for (int m = 1; m <= inner.Count; ++m) {
       std::ptrdiff_t at = o * outer.Stride + m * inner.Stride + line.Stride;

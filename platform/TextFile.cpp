@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,11 +24,22 @@ struct Connection {
 
 std::map<int, Connection> Units;
 
-bool Open(int unit, const std::string& name, const char* mode) {
-  if (UnitInUse(unit)) return false;
-  std::FILE* stream = std::fopen(name.c_str(), mode);
+bool Connect(int unit, const std::string& name, std::FILE* stream) {
   if (stream) Units[unit] = {stream, name};
   return stream != nullptr;
+}
+
+/// The file, made empty, if it is a regular file with no other name; else null. A pipe is not
+/// waited for, a device does not become the terminal, and a link is not followed.
+std::FILE* OwnFileForWriting(const std::string& name) {
+  const int file =
+      open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+  if (file < 0) return nullptr;
+  struct stat status {};
+  const bool own = fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1;
+  std::FILE* stream = own && ftruncate(file, 0) == 0 ? fdopen(file, "wb") : nullptr;
+  if (!stream) close(file);
+  return stream;
 }
 
 const Connection& FileOn(int unit, std::string_view stopText) {
@@ -57,6 +69,11 @@ bool IsRegularFile(const std::string& Name) {
   return std::filesystem::is_regular_file(Name, error);
 }
 
+bool IsDirectory(const std::string& Name) {
+  std::error_code error;
+  return std::filesystem::is_directory(Name, error);
+}
+
 bool SameFile(const std::string& Name, const std::string& Other) {
   std::error_code error;
   return std::filesystem::equivalent(Name, Other, error);
@@ -75,10 +92,13 @@ bool UnitInUse(int Unit) { return Units.contains(Unit); }
 
 bool OpenForReading(int Unit, const std::string& Name) {
   // A pipe or a device could keep a reader waiting, or reading, for ever.
-  return IsRegularFile(Name) && Open(Unit, Name, "rb");
+  return !UnitInUse(Unit) && IsRegularFile(Name) &&
+         Connect(Unit, Name, std::fopen(Name.c_str(), "rb"));
 }
 
-bool OpenForWriting(int Unit, const std::string& Name) { return Open(Unit, Name, "wb"); }
+bool OpenForWriting(int Unit, const std::string& Name) {
+  return !UnitInUse(Unit) && Connect(Unit, Name, OwnFileForWriting(Name));
+}
 
 bool CloseUnit(int Unit) {
   const auto entry = Units.extract(Unit);
@@ -88,13 +108,19 @@ bool CloseUnit(int Unit) {
 bool ReadLine(int Unit, std::string& Line, std::size_t MaxLength) {
   const Connection& file = FileOn(Unit, "ReadLine - TextFile - ERR01");
   Line.clear();
-  std::size_t length = 0;
   int next;
-  while ((next = std::getc(file.Stream)) != EOF && next != '\n')
-    if (++length <= MaxLength) Line += static_cast<char>(next);
+  while ((next = std::getc(file.Stream)) != EOF && next != '\n') {
+    if (Line.size() == MaxLength) {
+      std::ungetc(next, file.Stream);
+      break;
+    }
+    Line += static_cast<char>(next);
+  }
   if (std::ferror(file.Stream)) Fail("Cannot read ", file, "ReadLine - TextFile - ERR02");
-  if (length <= MaxLength && Line.ends_with('\r')) Line.pop_back();
-  return next != EOF || length > 0;
+  const bool found = next != EOF || !Line.empty();
+  const bool whole = next == EOF || next == '\n';
+  if (whole && Line.ends_with('\r')) Line.pop_back();
+  return found;
 }
 
 void WriteLine(int Unit, std::string_view Line) {

@@ -12,6 +12,9 @@ bool FileExists(const std::string& Name);
 /// pipe or a device.
 bool IsRegularFile(const std::string& Name);
 
+/// Whether `Name` leads, perhaps through links, to a directory.
+bool IsDirectory(const std::string& Name);
+
 /// Whether both names lead to one existing file, through whatever links.
 bool SameFile(const std::string& Name, const std::string& Other);
 
@@ -23,14 +26,17 @@ bool UnitInUse(int Unit);
 /// False when the unit is in use, or `Name` is not a regular file that can be read.
 [[nodiscard]] bool OpenForReading(int Unit, const std::string& Name);
 
-/// Creates the file, or empties it. False when the unit is in use or the file cannot be written.
+/// Creates the file, or empties it, if it is a regular file of its own. False when the unit is in
+/// use or the file cannot be written, and when `Name` is a symbolic link, a second name of a file
+/// (a hard link), a directory, a pipe or a device: what is written never lands in another file.
 [[nodiscard]] bool OpenForWriting(int Unit, const std::string& Name);
 
 /// Frees the unit. False when it was not in use or the file failed to close.
 bool CloseUnit(int Unit);
 
-/// Reads the next line, keeping its first `MaxLength` characters; false at the end of the file.
-/// A line ends at LF, at CR LF or with the file. A failed read stops the run.
+/// Reads the next line; false at the end of the file. A line ends at LF, at CR LF or with the file.
+/// Of a line of more than `MaxLength` characters only the first `MaxLength` are read, and kept as
+/// they are, a last CR too; the next read goes on with the rest. A failed read stops the run.
 bool ReadLine(int Unit, std::string& Line, std::size_t MaxLength);
 
 /// Appends `Line` and a line feed, and passes them to the system at once. Stops the run when the

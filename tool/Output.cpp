@@ -36,6 +36,13 @@ void PrepareOutput(ExtractInstance& Instance) {
     PrintWhole("Input file : ", Instance.FileName);
     Stop("PrepareOutput - ModuleOstrel - ERR10");
   }
+  for (const IntervalFile& file : Instance.OutputFiles) {
+    // A pipe or a device would be written to only after all the work, if ever. A directory is
+    // refused where the file is created.
+    if (!FileExists(file.Name) || IsRegularFile(file.Name) || IsDirectory(file.Name)) continue;
+    PrintWhole("This is no regular file, so it cannot be written: ", file.Name);
+    Stop("PrepareOutput - ModuleOstrel - ERR30");
+  }
   for (const IntervalFile& file : Instance.OutputFiles)
     RequireUnlocked(file.Name, "PrepareOutput - ModuleOstrel - ERR20");
 

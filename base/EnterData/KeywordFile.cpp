@@ -17,9 +17,11 @@ namespace {
 /// Of a longer line no more is read, and it is too long whatever follows.
 constexpr std::size_t ReadLength = 10000;
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+/// Enough to tell a line that is too long, also behind a byte order mark, which does not count.
+constexpr std::size_t ReadCap = ByteOrderMark.size() + ReadLength + 1;
 
 void LoadLines(EnterDataInstance& file, int unit, std::string_view name) {
-  for (std::string line; ReadLine(unit, line, ReadLength + 1);) {
+  for (std::string line; ReadLine(unit, line, ReadCap);) {
     if (file.Buffer.empty() && line.starts_with(ByteOrderMark)) line.erase(0, ByteOrderMark.size());
     if (line.size() > ReadLength || TrimRight(line).size() > MaxLineLength) {
       Print("Maximum of ", MaxLineLength, " characters is supported.");

@@ -29,6 +29,13 @@ constexpr Band Bands[] = {{0.01f, 6, 3}, {0.1f, 7, 3}, {JustAboveOne, 5, 3}, {10
 
 bool IsAligned(std::string_view keyword) { return Trim(keyword).size() <= KeywordWidth; }
 
+/// `text` without its last blanks, tabs and CRs. Loading turns tabs into blanks and takes off a
+/// last CR and the blanks, so these would not come back as written; and a value of nothing else
+/// would leave a line that ends with its ":", which stops a lookup that meets it.
+std::string_view WithoutLoadedEnd(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(" \t\r") + 1);
+}
+
 /// `indent` goes in front of an aligned line; the other form always begins with one blank.
 std::string KeywordLine(std::string_view keyword, std::string_view value,
                         std::string_view indent = "") {
@@ -107,15 +114,14 @@ void WriteDataLineReal(int Unit, std::string_view Keyword, float Value,
 }
 
 void WriteDataLineString(int Unit, std::string_view Keyword, std::string& Value) {
-  // Loading turns a tab into a blank, so a text of tabs would leave the line without a value.
-  if (Value.find_first_not_of(" \t") == std::string::npos) Value = "No data";
-  std::string_view text = Trim(Value);
-  if (IsAligned(Keyword)) text = TrimRight(text.substr(0, MaxTextLength));
+  std::string_view text = TrimLeft(WithoutLoadedEnd(Value));
+  if (IsAligned(Keyword)) text = WithoutLoadedEnd(text.substr(0, MaxTextLength));
+  if (text.empty()) text = Value = "No data";
   WriteKeywordLine(Unit, Keyword, text);
 }
 
 void WriteDataLineBlock(int Unit, std::string_view Block) {
-  WriteLoadableLine(Unit, TrimRight(Block), Block);
+  WriteLoadableLine(Unit, WithoutLoadedEnd(Block), Block);
 }
 
 void WriteDataLineRealVector(int Unit, std::string_view Keyword, int ValueCount,

@@ -1,9 +1,13 @@
 // Writers of keyword lines, to a unit that the caller has opened.
 //
 // Each writes one line, which is never wrapped. After a keyword of up to 24 characters the ":"
-// stands in a fixed column. A number too wide for its field is written as asterisks. A line that
-// would exceed the 256 characters that `ConstructEnterData` accepts loses the keyword's padding,
-// and stops the run if it is still too long. So does a write that fails.
+// stands in a fixed column. A keyword or a block marker holds no blank, tab or ":" within it, which
+// would change how the line is read. A number too wide for its field is written as asterisks.
+//
+// A line that would exceed the 256 characters that `ConstructEnterData` accepts loses the keyword's
+// padding; if it is still too long, the run stops with "WriteDataLine - ModuleEnterData - ERR01".
+// So it does at a line feed in a text or a marker, which would load as two lines, and the screen
+// names the keyword or the marker. A write that fails stops the run too.
 #pragma once
 
 #include <optional>
@@ -30,11 +34,12 @@ void WriteDataLineInteger(int Unit, std::string_view Keyword, int Value);
 void WriteDataLineReal(int Unit, std::string_view Keyword, float Value,
                        std::optional<std::string_view> Format = {});
 
-/// A blank `Value` becomes "No data", for the caller too. After a keyword of up to 24 characters,
-/// the text is cut at 229.
+/// Blanks, tabs and CRs at the end of the text are not written, since loading would take them off
+/// or change them; a text of nothing else becomes "No data", for the caller too. After a keyword of
+/// up to 24 characters, the text is cut at 229.
 void WriteDataLineString(int Unit, std::string_view Keyword, std::string& Value);
 
-/// A line of its own, such as a block marker.
+/// A line of its own, such as a block marker; without blanks, tabs and CRs at its end.
 void WriteDataLineBlock(int Unit, std::string_view Block);
 
 /// The first `ValueCount` values by `FormReal`. A count below 1 or beyond the list stops the run.

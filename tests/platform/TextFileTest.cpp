@@ -1,6 +1,9 @@
 #include "platform/TextFile.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include "tests/support/Fixtures.h"
 
@@ -10,25 +13,40 @@ namespace {
 using TextFile = InScratchDirectory;
 
 TEST_F(TextFile, LinesEndAtLineFeedAtCarriageReturnLineFeedOrWithTheFile) {
-  WriteFile("in", "unix\nwindows\r\n\r\nmuch too long\r\na\rb\nlast");
+  WriteFile("in", "unix\nwindows\r\n\r\nmuch too long\r\n1234567\r\r\na\rb\nlast\r");
   ASSERT_TRUE(OpenForReading(20, "in"));
   std::vector<std::string> lines;
   for (std::string line; ReadLine(20, line, 8);) lines.push_back(line);
-  EXPECT_EQ(lines, (std::vector<std::string>{"unix", "windows", "", "much too", "a\rb", "last"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"unix", "windows", "", "much too", " long",
+                                             "1234567\r", "", "a\rb", "last"}));
   EXPECT_TRUE(CloseUnit(20));
 }
 
-TEST_F(TextFile, OnlyRegularFilesOpenForReading) {
+TEST_F(TextFile, OnlyRegularFilesOpen) {
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
-  for (const char* name : {"missing", ".", "pipe", "/dev/zero"})
+  EXPECT_FALSE(OpenForReading(20, "missing"));
+  for (const char* name : {".", "pipe", "/dev/zero"}) {
     EXPECT_FALSE(OpenForReading(20, name)) << name;
+    EXPECT_FALSE(OpenForWriting(20, name)) << name;
+  }
   EXPECT_FALSE(UnitInUse(20));
+}
+
+/// Lets no file of this process grow beyond `bytes`, so that a write fails as on a full disk.
+void LimitFileSize(rlim_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 TEST_F(TextFile, AFailedWriteIsAStop) {
   EXPECT_STOP(WriteLine(20, "text"), "WriteLine - TextFile - ERR01");
-  ASSERT_TRUE(OpenForWriting(20, "/dev/full"));
-  EXPECT_STOP(WriteLine(20, "text"), "WriteLine - TextFile - ERR02", "No space left");
+  ASSERT_TRUE(OpenForWriting(20, "out"));
+  const auto writeTooMuch = [] {
+    LimitFileSize(1 << 16);
+    WriteLine(20, std::string(1 << 17, 'x'));
+  };
+  EXPECT_STOP(writeTooMuch(), "WriteLine - TextFile - ERR02", "Cannot write out: File too large");
   CloseUnit(20);
 }
 

@@ -135,6 +135,7 @@ TEST_F(Stops, ABadRequestIsRefusedBeforeAnyOutput) {
   const std::string interval = Temperature + "INTERVAL : 1\n";
   // Opening it would wait for a writer.
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  fs::create_symlink("/dev/zero", "out2.hdf5");
   const std::string cases[][3] = {
       {"XY_WINDOW_OUTPUT : yes\n" + Whole, Tag("ReadKeywords", 40), ""},
       {window("1 1 2"), Tag("ReadKeywords", 50), ""},
@@ -155,6 +156,10 @@ TEST_F(Stops, ABadRequestIsRefusedBeforeAnyOutput) {
       {"FILENAME : request.dat\n" + Whole, "ConstructHDF5 - ModuleHDF5 - ERR02", ""},
       {"FILENAME : pipe\n" + Whole, "ConstructHDF5 - ModuleHDF5 - ERR02",
        " This is no regular file, so it cannot be opened: pipe\n"},
+      {"OUTPUTFILENAME : /dev/null\n" + Whole, Tag("PrepareOutput", 30),
+       " This is no regular file, so it cannot be written: /dev/null\n"},
+      {interval + "DT_INTERVAL : 7200\n", Tag("PrepareOutput", 30),
+       "cannot be written: out2.hdf5\n"},
       {"START_TIME : 2010 1 5 0 0 0\nEND_TIME : 2010 1 6 0 0 0\n" + Temperature,
        Tag("OpenAndDateHDF5File", 40),
        " 2010.  1.  6.  0.  0.  0.\n There is no requested data in the HDF5 file provided.\n"},

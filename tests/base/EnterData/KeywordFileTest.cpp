@@ -61,6 +61,12 @@ TEST_F(KeywordFile, WhatCannotBeLoadedStopsTheRun) {
                                      std::string(10'000, ' ') + "XY_WINDOW_OUTPUT : 1"})
     EXPECT_STOP(Load(longest + "\n" + tooLong), "ModuleEnterData - ConstructEnterData - ERR05",
                 " File  : keywords.dat\n Line  :            3\n");
+
+  // A byte order mark does not count, nor hides what follows it.
+  const std::string mark = "\xEF\xBB\xBF";
+  Load(mark + std::string(10'000, ' ') + "\r\n");
+  EXPECT_STOP(Load(mark + std::string(9'998, ' ') + "XY_WINDOW_OUTPUT : 1"),
+              "ModuleEnterData - ConstructEnterData - ERR05", " Line  :            1\n");
 }
 
 TEST_F(KeywordFile, MalformedLinesStopALookupThatMeetsThem) {

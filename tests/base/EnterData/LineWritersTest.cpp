@@ -70,19 +70,35 @@ TEST_F(LineWriters, EachKindOfValueHasItsLayout) {
   EXPECT_EQ(blank, "No data");
 }
 
-TEST_F(LineWriters, ATextOfTabsAndBlanksIsNoData) {
-  for (std::string text : {"\t", " \t \t"}) {
+TEST_F(LineWriters, ATextLosesAtItsEndWhatLoadingWouldDrop) {
+  // Loading turns tabs into blanks, and takes off a last CR and the blanks.
+  const std::pair<std::string, std::string> cases[] = {
+      {"\t", "No data"},       {" \t \t", "No data"}, {"\r", "No data"},    {"\r\r", "No data"},
+      {" \r\t\r ", "No data"}, {"a \r\r", "a"},       {"a\rb \t\r", "a\rb"}};
+  for (const auto& [text, loaded] : cases) {
+    std::string value = text;
     Load(Written([&] {
-      WriteDataLineString(unit, "COMMENT", text);
+      WriteDataLineString(unit, "COMMENT", value);
       WriteDataLineInteger(unit, "STEPS", 10);
     }));
     std::string comment;
     int steps = 0;
     GetData(comment, id, found, {.Keyword = "COMMENT"});
     GetData(steps, id, found, {.Keyword = "STEPS"});
-    EXPECT_EQ(comment, "No data");
-    EXPECT_EQ(steps, 10);
+    EXPECT_EQ(comment, loaded) << ::testing::PrintToString(text);
+    EXPECT_EQ(steps, 10) << ::testing::PrintToString(text);
+    EXPECT_EQ(value, loaded == "No data" ? loaded : text);
   }
+
+  // So does a block marker.
+  Load(Written([] {
+    WriteDataLineBlock(unit, "<begin>\r\r");
+    WriteDataLineBlock(unit, "<end> \t\r");
+  }));
+  int client = 0;
+  bool inBlock = false;
+  ExtractBlockFromBuffer(id, client, "<begin>", "<end>", inBlock);
+  EXPECT_TRUE(inBlock);
 }
 
 TEST_F(LineWriters, WhatIsWrittenIsReadBack) {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <new>
 
 #include "base/ModuleGlobalData.h"
@@ -15,7 +17,14 @@ using RunControl = InRun;
 const std::string Title = " -------------------------- KORVA -------------------------";
 
 TEST_F(Startup, WritesTheBannerAndTakesTheFirstLogNumbersThatOpen) {
+  // Only a regular file of its own takes a log: a pipe would hold up the run, and a link would
+  // lead the log into another file.
+  WriteFile("request", "kept");
+  WriteFile("input", "kept too");
   fs::create_directory("Error_and_Messages_1.log");
+  ASSERT_EQ(mkfifo("Error_and_Messages_2.log", 0600), 0);
+  fs::create_symlink("request", "Error_and_Messages_3.log");
+  fs::create_hard_link("input", "Error_and_Messages_4.log");
   WriteFile("UsedKeyWords_1.dat", "from an earlier run");
 
   const auto lines = Lines(RunApart([] { StartupKorva("Model"); }).Screen);
@@ -25,8 +34,9 @@ TEST_F(Startup, WritesTheBannerAndTakesTheFirstLogNumbersThatOpen) {
   for (const int n : {1, 4, 5, 9}) EXPECT_EQ(lines[n], " ");
   EXPECT_EQ(lines[10], " Constructing Model");
   EXPECT_EQ(lines[11], " Please Wait...");
-  EXPECT_TRUE(fs::is_regular_file("Error_and_Messages_2.log"));
+  EXPECT_TRUE(fs::is_regular_file("Error_and_Messages_5.log"));
   EXPECT_EQ(fs::file_size("UsedKeyWords_1.dat"), 0u);
+  EXPECT_EQ(ReadFile("request") + ReadFile("input"), "keptkept too");
 }
 
 TEST_F(Startup, StopsWhenNoLogCanBeWritten) {

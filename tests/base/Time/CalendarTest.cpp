@@ -114,8 +114,8 @@ TEST(Calendar, ImpossibleDatesStopTheRun) {
   TimeInstant time{2004, 1, 1, 0, 0, 0};
   const std::pair<float, const char*> steps[] = {
       {1e30f, "Step: 1.0000000E+30\n"}, {-1e30f, "Step: -1.0000000E+30\n"}, {NAN, "Step: NaN\n"}};
-  for (const auto& [step, screen] : steps)
-    EXPECT_STOP(time + step, "Calendar - ModuleTime - ERR01", screen);
+  for (const auto& step : steps)
+    EXPECT_STOP(time + step.first, "Calendar - ModuleTime - ERR01", step.second);
   EXPECT_STOP(Date_GregDay(0, time), "",
               "\n\n          GregDay =       0Invalid DAY Input. Date_GregDay STOP.\n");
 }
