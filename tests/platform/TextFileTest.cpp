@@ -1,9 +1,6 @@
 #include "platform/TextFile.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 
 #include "tests/support/Fixtures.h"
 
@@ -30,13 +27,6 @@ TEST_F(TextFile, OnlyRegularFilesOpen) {
     EXPECT_FALSE(OpenForWriting(20, name)) << name;
   }
   EXPECT_FALSE(UnitInUse(20));
-}
-
-/// Lets no file of this process grow beyond `bytes`, so that a write fails as on a full disk.
-void LimitFileSize(rlim_t bytes) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  const rlimit limit{bytes, bytes};
-  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 TEST_F(TextFile, AFailedWriteIsAStop) {

@@ -1,8 +1,10 @@
 #include "tests/support/Fixtures.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -100,6 +102,13 @@ InRun::InRun() {
 InRun::~InRun() {
   UnitsManager(LogUnit, CloseFile);
   UnitsManager(KeywordLogUnit, CloseFile);
+}
+
+void LimitFileSize(std::size_t bytes) {
+  // Else the process would be killed where the write fails.
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 }  // namespace korva::test

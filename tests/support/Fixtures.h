@@ -38,6 +38,10 @@ Outcome RunApart(const std::function<void()>& action);
 #define EXPECT_STOP(statement, ...) \
   EXPECT_TRUE(::korva::test::Stopped(::korva::test::RunApart([&] { statement; }), __VA_ARGS__))
 
+/// From now on no file of this process can grow beyond `bytes`, as on a full disk: a write fails
+/// where it would go beyond.
+void LimitFileSize(std::size_t bytes);
+
 /// Works in a new, empty directory.
 class InScratchDirectory : public ::testing::Test {
  protected:

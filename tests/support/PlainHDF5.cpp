@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <numeric>
@@ -148,10 +147,5 @@ Viewer::Viewer(const std::string& name) : file_(open(name.c_str(), O_RDONLY)) {
 }
 
 Viewer::~Viewer() { close(file_); }
-
-void LimitFileSize(std::size_t bytes) {
-  const rlimit limit{bytes, bytes};
-  setrlimit(RLIMIT_FSIZE, &limit);
-}
 
 }  // namespace korva::test

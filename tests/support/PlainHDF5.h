@@ -71,7 +71,4 @@ class Viewer {
   int file_;
 };
 
-/// From now on no file of this process can grow beyond `bytes`, as on a full disk.
-void LimitFileSize(std::size_t bytes);
-
 }  // namespace korva::test
