@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/FileUse.h"
 #include "platform/Screen.h"
 #include "platform/Stop.h"
 
@@ -92,12 +93,17 @@ bool UnitInUse(int Unit) { return Units.contains(Unit); }
 
 bool OpenForReading(int Unit, const std::string& Name) {
   // A pipe or a device could keep a reader waiting, or reading, for ever.
-  return !UnitInUse(Unit) && IsRegularFile(Name) &&
-         Connect(Unit, Name, std::fopen(Name.c_str(), "rb"));
+  if (UnitInUse(Unit) || !IsRegularFile(Name) ||
+      !Connect(Unit, Name, std::fopen(Name.c_str(), "rb")))
+    return false;
+  NoteFileUse(Name, FileUse::Read);
+  return true;
 }
 
 bool OpenForWriting(int Unit, const std::string& Name) {
-  return !UnitInUse(Unit) && Connect(Unit, Name, OwnFileForWriting(Name));
+  if (UnitInUse(Unit) || !Connect(Unit, Name, OwnFileForWriting(Name))) return false;
+  NoteFileUse(Name, FileUse::Written);
+  return true;
 }
 
 bool CloseUnit(int Unit) {

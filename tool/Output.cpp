@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/FileUse.h"
 #include "platform/Screen.h"
 #include "platform/TextFile.h"
 #include "tool/Extraction.h"
@@ -26,16 +27,31 @@ void OpenOutputFile(const ExtractInstance& instance, IntervalFile& file) {
   HDF5FlushMemory(file.HDF5ID, OrStop("OpenOutputFile - ModuleOstrel - ERR90"));
 }
 
+/// Stops the run when the output would replace a file that the run reads or writes: the input, a
+/// file that a link of the input leads to, the request, the file-name list or a log.
+void RequireSpared(const ExtractInstance& instance, const IntervalFile& file) {
+  constexpr std::string_view stopText = "PrepareOutput - ModuleOstrel - ERR10";
+  if (SameFile(file.Name, instance.FileName)) {
+    Print("The output would overwrite the input.");
+    PrintWhole("Output file: ", file.Name);
+    PrintWhole("Input file : ", instance.FileName);
+    Stop(stopText);
+  }
+  for (const FileUse use : {FileUse::Read, FileUse::Written}) {
+    const std::optional<std::string> other = NotedFile(file.Name, use);
+    if (!other) continue;
+    Print("The output would overwrite a file that this run ",
+          use == FileUse::Read ? "reads." : "writes.");
+    PrintWhole("Output file: ", file.Name);
+    PrintWhole("Other file : ", *other);
+    Stop(stopText);
+  }
+}
+
 }  // namespace
 
 void PrepareOutput(ExtractInstance& Instance) {
-  for (const IntervalFile& file : Instance.OutputFiles) {
-    if (!SameFile(file.Name, Instance.FileName)) continue;
-    Print("The output would overwrite the input.");
-    PrintWhole("Output file: ", file.Name);
-    PrintWhole("Input file : ", Instance.FileName);
-    Stop("PrepareOutput - ModuleOstrel - ERR10");
-  }
+  for (const IntervalFile& file : Instance.OutputFiles) RequireSpared(Instance, file);
   for (const IntervalFile& file : Instance.OutputFiles) {
     // A pipe or a device would be written to only after all the work, if ever. A directory is
     // refused where the file is created.
@@ -45,6 +61,9 @@ void PrepareOutput(ExtractInstance& Instance) {
   }
   for (const IntervalFile& file : Instance.OutputFiles)
     RequireUnlocked(file.Name, "PrepareOutput - ModuleOstrel - ERR20");
+
+  // From now on no external link of the input may lead into one of them.
+  for (const IntervalFile& file : Instance.OutputFiles) NoteFileUse(file.Name, FileUse::Written);
 
   Print();
   Print("Writing time independent data...");

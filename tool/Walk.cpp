@@ -86,7 +86,7 @@ void RequireNoBlankAtEnds(std::string_view Group, std::string_view Member,
 
 Handle OpenInputDataset(const ExtractInstance& Instance, const std::string& Path,
                         std::string_view StopText) {
-  Handle dataset{H5Dopen2(Instance.FileID, Path.c_str(), GuardedLinks().Dataset)};
+  Handle dataset = OpenDataset(Instance.FileID, "", Path, StopText);
   if (!dataset) StopUnreadable(Path, StopText);
   return dataset;
 }
@@ -117,6 +117,7 @@ void InquireParameters(ExtractInstance& Instance) {
       PrintWhole("This field of ", item.Name, " is not a dataset: ", path);
       Stop(stopText);
     }
+    OpenInputDataset(Instance, path, stopText);
     // Whatever the datasets hold, a parameter keeps the real number type.
     Describe(Instance, item, 1, stopText, stopText);
   }

@@ -6,6 +6,7 @@
 #include "base/HDF5/Transfer.h"
 #include "platform/Screen.h"
 #include "platform/Stop.h"
+#include "platform/Text.h"
 
 namespace korva {
 
@@ -90,7 +91,8 @@ void HDF5ReadHyperSlab(int HDF5ID, std::string_view GroupName, std::string_view 
   Handle group = OpenGroup(file->FileID, GroupName);
   if (!group) Stop("HDF5ReadHyperSlab - ModuleHDF5 - ERR01");
   const std::string name = DatasetName(Name, Options.OutputNumber);
-  Handle dataset{H5Dopen2(group, name.c_str(), GuardedLinks().Dataset)};
+  Handle dataset =
+      OpenDataset(group, TrimRight(GroupName), name, "HDF5ReadHyperSlab - ModuleHDF5 - ERR02");
   if (!dataset && Options.Flag) return group.Close("HDF5ReadHyperSlab - ModuleHDF5 - ERR06");
   if (!dataset) Stop("HDF5ReadHyperSlab - ModuleHDF5 - ERR02");
 

@@ -75,8 +75,10 @@ std::optional<std::string> ReadUnits(hid_t dataset) {
   return std::string(TrimRight(units.substr(0, NameLength)));
 }
 
-void DescribeDataset(hid_t group, const std::string& name, const DatasetResults& results) {
-  const Handle dataset{H5Dopen2(group, name.c_str(), GuardedLinks().Dataset)};
+void DescribeDataset(const OpenedGroup& group, const std::string& name,
+                     const DatasetResults& results) {
+  const Handle dataset =
+      OpenDataset(group.ID, group.Path, name, "GetHDF5GroupID - ModuleHDF5 - ERR20");
   const std::optional<Extents> stored = ExtentsOfSpace(Handle{H5Dget_space(dataset)});
   const Extents extents = stored.value_or(Extents{});
   std::array<int, 7> dimensions{};
@@ -118,7 +120,7 @@ void GetHDF5GroupID(int HDF5ID, std::string_view FatherGroupName, int GroupPosit
             const bool wanted = Results.Units || Results.Rank || Results.Dimensions;
             // A link to a dataset is read as the dataset, so it is described as one.
             if (wanted && TypeOfObject(group.ID, GroupName) == H5G_DATASET)
-              DescribeDataset(group.ID, GroupName, Results);
+              DescribeDataset(group, GroupName, Results);
           });
 }
 
@@ -145,9 +147,11 @@ void GetHDF5DataSetExist(int HDF5ID, std::string_view DataSetName, bool& Exist, 
   const HDF5Instance* file = Ready(HDF5ID, STAT);
   if (!file) return;
   SetErrorPrinting(false);
-  const Handle dataset{
-      H5Dopen2(file->FileID, std::string(TrimRight(DataSetName)).c_str(), GuardedLinks().Dataset)};
-  Exist = static_cast<bool>(dataset);
+  // Asked without opening it, so that nothing of its values is read.
+  H5O_info_t object;
+  Exist = H5Oget_info_by_name2(file->FileID, std::string(TrimRight(DataSetName)).c_str(), &object,
+                               H5O_INFO_BASIC, GuardedLinks().Object) >= 0 &&
+          object.type == H5O_TYPE_DATASET;
 }
 
 }  // namespace korva

@@ -44,8 +44,9 @@ void HDF5Reader<T, Rank>::operator()(int HDF5ID, std::string_view GroupName, std
   Handle group = OpenGroup(file->FileID, GroupName);
   if (!group) Stop(stopText(OpenGroupTag));
   const std::string name = DatasetName(Name, OutputNumber);
-  Handle dataset{
-      Checked(H5Dopen2(group, name.c_str(), GuardedLinks().Dataset), stopText(OpenDatasetTag))};
+  const std::string openText = stopText(OpenDatasetTag);
+  Handle dataset = OpenDataset(group, TrimRight(GroupName), name, openText);
+  if (!dataset) StopOnLibraryFailure(openText);
 
   const std::string readText = stopText(ReadTag);
   const Box<Rank> window = BoxOf<Rank>(file->Limits);

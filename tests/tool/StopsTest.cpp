@@ -94,6 +94,22 @@ void Overextend(const std::string& path, const Extents& stored, const Extents& c
   ClaimExtents("in.hdf5", path, claimed);
 }
 
+/// Makes a dataset of the input anew, as one that takes its values from elsewhere: from an external
+/// raw-data file, or as a virtual dataset that maps the whole of a dataset of another file.
+void PointElsewhere(const std::string& path, const std::string& rawFile,
+                    const std::string& source = {}) {
+  const PlainFile file = PlainFile::Open("in.hdf5", H5F_ACC_RDWR);
+  const Extents extents = file.ExtentsOf(path);
+  const Handle space{H5Screate_simple(static_cast<int>(extents.size()), extents.data(), nullptr)};
+  const Handle creation{H5Pcreate(H5P_DATASET_CREATE)};
+  if (source.empty())
+    H5Pset_external(creation, rawFile.c_str(), 0, H5Sget_simple_extent_npoints(space) * 4);
+  else
+    H5Pset_virtual(creation, space, rawFile.c_str(), source.c_str(), space);
+  file.Remove(path);
+  file.Put(path, extents, {}, H5T_NATIVE_FLOAT, creation);
+}
+
 class Stops : public Extraction {
  protected:
   /// The run must stop before it creates or replaces an output file.
@@ -331,6 +347,147 @@ TEST_F(Stops, AnExternalLinkToAPipeIsRefusedWhereverTheRunMeetsIt) {
   }
 }
 
+TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
+  // The input lies in a folder of its own, and its bathymetry is a link to /x of "t.h5".
+  fs::create_directories("in");
+  fs::create_directories("sub");
+  fs::create_directories("abs");
+  fs::create_directory("pre");
+  const auto good = [](const std::string& name) {
+    PutUnits(PlainFile::Create(name).Put("/x", {4, 5}, Counting(7, 20)), "m");
+  };
+  const auto pipe = [](const std::string& name) { ASSERT_EQ(mkfifo(name.c_str(), 0600), 0); };
+  const auto text = [](const std::string& name) { WriteFile(name, "no HDF5 file"); };
+  const std::string absolute = (fs::current_path() / "abs/t.h5").string();
+  const auto linked = [&](const std::string& stored, const char* object = "/x") {
+    MakeInput({0, 1, 2, 3, 4});
+    {
+      const PlainFile file = Input();
+      file.Remove("/Grid/Bathymetry");
+      H5Lcreate_external(stored.c_str(), object, file, "/Grid/Bathymetry", H5P_DEFAULT,
+                         H5P_DEFAULT);
+    }
+    fs::rename("in.hdf5", "in/in.hdf5");
+  };
+  const std::string refused = " An external link leads to no regular file: ";
+  const struct {
+    std::function<void()> prepare;
+    std::string stored, screen;
+    const char* prefix;
+  } cases[] = {
+      {[&] { pipe(absolute); }, absolute, refused + absolute + "\n", nullptr},
+      {[&] { pipe("in/t.h5"); }, "t.h5", refused + "t.h5\n", nullptr},
+      {[&] { pipe("t.h5"); }, "t.h5", refused + "t.h5\n", nullptr},
+      // The library passes over what is no HDF5 file, and tries the next place.
+      {[&] { text("in/t.h5"), pipe("t.h5"); }, "t.h5", refused + "t.h5\n", nullptr},
+      {[&] { text(absolute), pipe("in/t.h5"); }, absolute, refused + absolute + "\n", nullptr},
+      {[&] { good("in/t.h5"), pipe("pre/t.h5"); }, "t.h5", refused + "t.h5\n", "pre"},
+      {[&] {
+         {
+           const PlainFile far = PlainFile::Create("sub/a.h5");
+           far.PutGroup("/g");
+           H5Lcreate_external("b.h5", "/x", far, "/g/x", H5P_DEFAULT, H5P_DEFAULT);
+         }
+         text("sub/b.h5"), pipe("b.h5");
+       },
+       "sub/a.h5", refused + "b.h5\n", nullptr},
+      {[&] { fs::create_directory("in/t.h5"); }, "t.h5",
+       " An external link leads to no HDF5 file: t.h5\n"
+       " This link leads to nothing that can be opened: /Grid/Bathymetry\n",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    for (const char* name : {"in/t.h5", "t.h5", "pre/t.h5", "sub/b.h5", "b.h5"}) fs::remove(name);
+    fs::remove(absolute);
+    fs::remove_all("in/t.h5");
+    // A chain goes on from /g/x of sub/a.h5.
+    linked(c.stored, c.stored == "sub/a.h5" ? "/g/x" : "/x");
+    c.prepare();
+    WriteFile("out.hdf5", "earlier output");
+    EXPECT_TRUE(Stopped(Run("FILENAME : in/in.hdf5\n" + Whole,
+                            [&] {
+                              if (c.prefix) setenv("HDF5_EXT_PREFIX", c.prefix, 1);
+                            }),
+                        Tag("InquireSubGroup", 20), c.screen));
+    EXPECT_EQ(ReadFile("out.hdf5"), "earlier output");
+  }
+
+  // A folder is passed over, and a good file behind it is read.
+  fs::remove_all("in/t.h5");
+  linked("t.h5");
+  fs::create_directory("in/t.h5");
+  good("t.h5");
+  Extract("FILENAME : in/in.hdf5\n" + Whole);
+  EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
+}
+
+TEST_F(Stops, NoExternalLinkLeadsIntoAnOutput) {
+  // Read while the output is written.
+  {
+    const PlainFile file = Input();
+    file.Remove("/Results/temperature/T_00003");
+    H5Lcreate_external("out.hdf5", "/Grid/WaterPoints", file, "/Results/temperature/T_00003",
+                       H5P_DEFAULT, H5P_DEFAULT);
+  }
+  EXPECT_TRUE(Stopped(Run(Whole), "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
+                      " An external link leads to a file that this run writes: out.hdf5\n"));
+
+  // Read before the output is made, which would then replace it.
+  MakeInput({0, 1, 2, 3, 4});
+  Extract(Whole);
+  const std::string earlier = ReadFile("out.hdf5");
+  {
+    const PlainFile file = Input();
+    file.Remove("/Grid/WaterPoints");
+    H5Lcreate_external("out.hdf5", "/Grid/WaterPoints", file, "/Grid/WaterPoints", H5P_DEFAULT,
+                       H5P_DEFAULT);
+  }
+  EXPECT_TRUE(Stopped(Run(Whole), Tag("PrepareOutput", 10),
+                      " The output would overwrite a file that this run reads.\n"
+                      " Output file: out.hdf5\n Other file : out.hdf5\n"));
+  EXPECT_TRUE(ReadFile("out.hdf5") == earlier);
+}
+
+TEST_F(Stops, ValuesKeptOutsideTheirFileAreNeverRead) {
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  const std::string external = " This dataset keeps its values in external files: ";
+  const std::string mapped = " This dataset is virtual, and takes its values from other datasets: ";
+  const std::string later = "START_TIME : 2010 1 1 4 0 0\n";
+  const struct {
+    std::string path, rawFile, source, request, text, screen;
+    bool beforeOutput;
+  } cases[] = {
+      {"/Grid/Bathymetry", "pipe", "", "", Tag("InquireSubGroup", 20), external, true},
+      {"/Time/Time_00002", "request.dat", "", "", "HDF5ReadDataR4_1D - ModuleHDF5 - ERR05",
+       external, true},
+      // Only described, since the window leaves it out.
+      {"/Results/temperature/T_00001", "out.hdf5", "", later, Tag("InquireParameters", 30),
+       external, true},
+      {"/Results/temperature/T_00003", "/dev/zero", "", "",
+       "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05", external, false},
+      {"/Grid/Bathymetry", "none.hdf5", "/x", "", Tag("InquireSubGroup", 20), mapped, true},
+      {"/Results/temperature/T_00001", "pipe", "/x", later, Tag("InquireParameters", 30), mapped,
+       true},
+      {"/Results/temperature/T_00003", ".", "/Results/temperature/T_00003", "",
+       "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05", mapped, false},
+      {"/Grid/OpenPoints/OpenPoints_00002", "out.hdf5", "/Grid/WaterPoints", "",
+       "HDF5ReadDataI4_3D - ModuleHDF5 - ERR05f", mapped, false},
+  };
+  for (const auto& c : cases) {
+    MakeInput({0, 1, 2, 3, 4});
+    PointElsewhere(c.path, c.rawFile, c.source);
+    const std::string request = c.request + Whole;
+    const std::string line = c.screen + c.path + "\n";
+    if (c.beforeOutput) {
+      ExpectRefusal(request, c.text, line);
+    } else {
+      fs::remove("out.hdf5");
+      EXPECT_TRUE(Stopped(Run(request), c.text, line)) << c.path;
+    }
+  }
+}
+
 TEST_F(Stops, TheInputIsNeverOverwritten) {
   const std::string before = ReadFile("in.hdf5");
   fs::create_symlink("in.hdf5", "soft.hdf5");
@@ -339,6 +496,29 @@ TEST_F(Stops, TheInputIsNeverOverwritten) {
                                   "INTERVAL : 1\nDT_INTERVAL : 7200\n"})
     ExpectRefusal(lines + Whole, Tag("PrepareOutput", 10), "would overwrite the input");
   EXPECT_TRUE(ReadFile("in.hdf5") == before);
+}
+
+TEST_F(Stops, NoOutputReplacesAFileThatTheRunReadsOrLogsTo) {
+  WriteFile("request.dat", "");
+  fs::create_hard_link("request.dat", "second.hdf5");
+  fs::create_symlink("nomfich.dat", "list.hdf5");
+  fs::create_hard_link("request.dat", "out2.hdf5");
+  const std::string cases[][4] = {
+      {"OUTPUTFILENAME : request.dat\n", "request.dat", "reads", "request.dat"},
+      {"OUTPUTFILENAME : second.hdf5\n", "second.hdf5", "reads", "request.dat"},
+      {"OUTPUTFILENAME : list.hdf5\n", "list.hdf5", "reads", "nomfich.dat"},
+      {"INTERVAL : 1\nDT_INTERVAL : 7200\n", "out2.hdf5", "reads", "request.dat"},
+      {"OUTPUTFILENAME : Error_and_Messages_1.log\n", "Error_and_Messages_1.log", "writes",
+       "Error_and_Messages_1.log"},
+  };
+  for (const auto& [lines, output, use, spared] : cases) {
+    ExpectRefusal(lines + Whole, Tag("PrepareOutput", 10),
+                  " The output would overwrite a file that this run " + use +
+                      ".\n Output file: " + output + "\n Other file : " + spared + "\n");
+    EXPECT_FALSE(Contains(ReadFile(spared), "\x89HDF")) << spared;
+  }
+  // The list of the other cases was written as they ran, and came through whole.
+  EXPECT_EQ(ReadFile("nomfich.dat"), "IN_MODEL : request.dat\r\n");
 }
 
 TEST_F(Stops, NoOutputIsTouchedWhileOneOfThemIsOpenElsewhere) {

@@ -79,6 +79,39 @@ TEST_F(HDF5Readers, WhatDoesNotFitStopsTheRun) {
               "HDF5ReadDataR8_2D - ModuleHDF5 - ERR30", "outside the array");
 }
 
+TEST_F(HDF5Readers, ValuesKeptOutsideTheFileAreNeverRead) {
+  const std::vector<float> raw{1, 2, 3, 4, 5, 6};
+  WriteFile("raw.bin", {reinterpret_cast<const char*>(raw.data()), raw.size() * sizeof(float)});
+  {
+    const PlainFile file = PlainFile::Create(name);
+    file.Put("/g/fits", {2, 3}, Counting(0, 6));
+    const Handle space{H5Screate_simple(2, Extents{2, 3}.data(), nullptr)};
+    const Handle external{H5Pcreate(H5P_DATASET_CREATE)}, mapped{H5Pcreate(H5P_DATASET_CREATE)};
+    H5Pset_external(external, "raw.bin", 0, 24);
+    H5Pset_virtual(mapped, space, ".", "/g/fits", space);
+    file.Put("/g/external", {2, 3}, {}, H5T_NATIVE_FLOAT, external);
+    file.Put("/g/mapped", {2, 3}, {}, H5T_NATIVE_FLOAT, mapped);
+  }
+  Open(AccessReadOnly, {1, 3, 1, 2});
+  const std::string external = " This dataset keeps its values in external files: /g/external\n";
+  const std::string mapped =
+      " This dataset is virtual, and takes its values from other datasets: /g/mapped\n";
+  const Array<float, 2> values({1, 3}, {1, 2});
+  EXPECT_STOP(HDF5ReadDataR4_2D(id, "/g", "external", values),
+              "HDF5ReadDataR4_2D - ModuleHDF5 - ERR05", external);
+  EXPECT_STOP(HDF5ReadHyperSlab(id, "/g/", "mapped", std::vector{1, 1}, std::vector{2, 2},
+                                {.Array2D = values}),
+              "HDF5ReadHyperSlab - ModuleHDF5 - ERR02", mapped);
+  std::string member;
+  int rank = 0;
+  EXPECT_STOP(GetHDF5GroupID(id, "/g", 1, member, {.Rank = &rank}),
+              "GetHDF5GroupID - ModuleHDF5 - ERR20", external);
+  // Asking whether it is there reads nothing of it.
+  bool exists = false;
+  GetHDF5DataSetExist(id, "/g/mapped", exists);
+  EXPECT_TRUE(exists);
+}
+
 class HyperSlab : public WithHDF5File {
  protected:
   HyperSlab() {
