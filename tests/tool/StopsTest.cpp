@@ -174,6 +174,7 @@ TEST_F(Stops, ABadRequestIsRefusedBeforeAnyOutput) {
        " This is no regular file, so it cannot be opened: pipe\n"},
       {"OUTPUTFILENAME : /dev/null\n" + Whole, Tag("PrepareOutput", 30),
        " This is no regular file, so it cannot be written: /dev/null\n"},
+      {"OUTPUTFILENAME : pipe\n" + Whole, Tag("PrepareOutput", 30), "cannot be written: pipe\n"},
       {interval + "DT_INTERVAL : 7200\n", Tag("PrepareOutput", 30),
        "cannot be written: out2.hdf5\n"},
       {"START_TIME : 2010 1 5 0 0 0\nEND_TIME : 2010 1 6 0 0 0\n" + Temperature,
@@ -276,9 +277,11 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
   MakeInput({0, 1, 2, 3, 4});
   Overextend("/Results/temperature/T_00001", {1, 4, 5}, {1'000'000, 4, 5});
   ExpectRefusal(Whole, Tag("InquireParameters", 30), "opened: /Results/temperature/T_00001\n");
-  MakeInput({0, 1, 2, 3, 4});
-  Overextend("/Grid/ConnectionX", {5, 6}, {1'000'000, 6});
-  ExpectRefusal(Whole, Tag("InquireSubGroup", 20), "opened: /Grid/ConnectionX\n");
+  for (const Extents& claimed : {Extents{1'000'000, 6}, Extents{5, 1'000'000}}) {
+    MakeInput({0, 1, 2, 3, 4});
+    Overextend("/Grid/ConnectionX", {5, 6}, claimed);
+    ExpectRefusal(Whole, Tag("InquireSubGroup", 20), "opened: /Grid/ConnectionX\n");
+  }
   MakeInput({});
   ExpectRefusal(Whole, Tag("OpenAndDateHDF5File", 80), "time axis is empty");
   MakeInput({0});
