@@ -111,22 +111,31 @@ bool CloseUnit(int Unit) {
   return entry && std::fclose(entry.mapped().Stream) == 0;
 }
 
-bool ReadLine(int Unit, std::string& Line, std::size_t MaxLength) {
+bool ReadLine(int Unit, std::string& Line, std::size_t MaxLength, bool* Ended) {
   const Connection& file = FileOn(Unit, "ReadLine - TextFile - ERR01");
+  std::FILE* const stream = file.Stream;
   Line.clear();
   int next;
-  while ((next = std::getc(file.Stream)) != EOF && next != '\n') {
-    if (Line.size() == MaxLength) {
-      std::ungetc(next, file.Stream);
-      break;
-    }
+  while ((next = std::getc(stream)) != EOF && next != '\n' && Line.size() < MaxLength)
     Line += static_cast<char>(next);
+  const bool atCap = next != EOF && next != '\n';
+  bool ended = next == '\n';
+  if (!atCap && Line.ends_with('\r')) {
+    Line.pop_back();
+    ended = true;
+  } else if (atCap && next == '\r') {
+    // The CR is the line's ending if LF or the end of the file follows; else it begins the rest,
+    // and both characters are given back.
+    const int after = std::getc(stream);
+    ended = after == '\n' || after == EOF;
+    if (!ended && std::fseek(stream, -2, SEEK_CUR) != 0)
+      Fail("Cannot read ", file, "ReadLine - TextFile - ERR02");
+  } else if (atCap) {
+    std::ungetc(next, stream);
   }
-  if (std::ferror(file.Stream)) Fail("Cannot read ", file, "ReadLine - TextFile - ERR02");
-  const bool found = next != EOF || !Line.empty();
-  const bool whole = next == EOF || next == '\n';
-  if (whole && Line.ends_with('\r')) Line.pop_back();
-  return found;
+  if (std::ferror(stream)) Fail("Cannot read ", file, "ReadLine - TextFile - ERR02");
+  if (Ended) *Ended = ended;
+  return atCap || ended || !Line.empty();
 }
 
 void WriteLine(int Unit, std::string_view Line) {

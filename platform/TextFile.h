@@ -23,21 +23,27 @@ bool FileIsLocked(const std::string& Name);
 
 bool UnitInUse(int Unit);
 
-/// False when the unit is in use, or `Name` is not a regular file that can be read.
+/// False when the unit is in use, or `Name` is not a regular file that can be read. A file that
+/// opens is noted as read by the run.
 [[nodiscard]] bool OpenForReading(int Unit, const std::string& Name);
 
 /// Creates the file, or empties it, if it is a regular file of its own. False when the unit is in
 /// use or the file cannot be written, and when `Name` is a symbolic link, a second name of a file
-/// (a hard link), a directory, a pipe or a device: what is written never lands in another file.
+/// (a hard link), a directory, a pipe or a device: what is written never lands in another file. A
+/// file that opens is noted as written by the run.
 [[nodiscard]] bool OpenForWriting(int Unit, const std::string& Name);
 
 /// Frees the unit. False when it was not in use or the file failed to close.
 bool CloseUnit(int Unit);
 
-/// Reads the next line; false at the end of the file. A line ends at LF, at CR LF or with the file.
-/// Of a line of more than `MaxLength` characters only the first `MaxLength` are read, and kept as
-/// they are, a last CR too; the next read goes on with the rest. A failed read stops the run.
-bool ReadLine(int Unit, std::string& Line, std::size_t MaxLength);
+/// Reads the next line; false at the end of the file. A line ends at LF, at CR LF, or with the
+/// file, which also takes off a CR just before it. Of a line of more than `MaxLength` characters
+/// only the first `MaxLength` are read, and kept as they are, a last CR too; the next read goes on
+/// with the rest. A line of exactly `MaxLength` characters is read whole, its ending with it; a CR
+/// after them that is followed neither by LF nor by the end of the file begins the rest. `Ended`,
+/// when given, tells whether the line had an ending of its own (LF, CR LF or that last CR), rather
+/// than being ended by the file or cut. A failed read stops the run.
+bool ReadLine(int Unit, std::string& Line, std::size_t MaxLength, bool* Ended = nullptr);
 
 /// Appends `Line` and a line feed, and passes them to the system at once. Stops the run when the
 /// unit is not open for writing or the write fails.

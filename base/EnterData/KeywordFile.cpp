@@ -20,15 +20,35 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 /// Enough to tell a line that is too long, also behind a byte order mark, which does not count.
 constexpr std::size_t ReadCap = ByteOrderMark.size() + ReadLength + 1;
 
+/// Stops the run at a line that cannot be loaded, once the reason is on the screen; `shown` is as
+/// much of the line as shows what is wrong.
+[[noreturn]] void Refuse(const EnterDataInstance& file, std::string_view name,
+                         std::string_view shown, std::string_view stopText) {
+  Print("String: ", shown);
+  Print("File  : ", name);
+  Print("Line  : ", file.BufferLines() + 1);
+  Stop(stopText);
+}
+
 void LoadLines(EnterDataInstance& file, int unit, std::string_view name) {
-  for (std::string line; ReadLine(unit, line, ReadCap);) {
-    if (file.Buffer.empty() && line.starts_with(ByteOrderMark)) line.erase(0, ByteOrderMark.size());
-    if (line.size() > ReadLength || TrimRight(line).size() > MaxLineLength) {
+  std::string line;
+  for (bool ended = false; ReadLine(unit, line, ReadCap, &ended);) {
+    if (file.Buffer.empty() && line.starts_with(ByteOrderMark)) {
+      line.erase(0, ByteOrderMark.size());
+      if (line.empty() && !ended) break;  // The mark alone, which leaves an empty file.
+    }
+    // Tabs count as blanks, trailing ones too.
+    const std::string_view counted =
+        std::string_view(line).substr(0, line.find_last_not_of(" \t") + 1);
+    if (line.size() > ReadLength || counted.size() > MaxLineLength) {
       Print("Maximum of ", MaxLineLength, " characters is supported.");
-      Print("String: ", TrimRight(line));
-      Print("File  : ", name);
-      Print("Line  : ", file.BufferLines() + 1);
-      Stop("ModuleEnterData - ConstructEnterData - ERR05");
+      Refuse(file, name, counted, "ModuleEnterData - ConstructEnterData - ERR05");
+    }
+    // A text file never holds one, and a name read up to it would be another name.
+    if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
+      Print("The file is damaged: a NUL byte follows the string.");
+      Refuse(file, name, std::string_view(line).substr(0, nul),
+             "ModuleEnterData - ConstructEnterData - ERR07");
     }
     line.erase(0, line.find_first_not_of(' '));
     std::ranges::replace(line, '\t', ' ');

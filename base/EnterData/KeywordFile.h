@@ -17,13 +17,14 @@
 
 namespace korva {
 
-inline constexpr int MaxLineLength = 256;  ///< Trailing blanks not counted.
+inline constexpr int MaxLineLength = 256;  ///< Trailing blanks and tabs not counted.
 
 inline constexpr int Formatted = 1;
 inline constexpr int Unformatted = 2;  ///< Loaded as text too; only the stop text differs.
 
 /// Loads the file and closes it again. `EnterDataID` must be 0 or less and receives the identifier.
-/// Stops the run when the file cannot be read or holds a line that is too long.
+/// Stops the run when the file cannot be read, or holds a line that is too long or a NUL byte,
+/// which no text file holds unless it is damaged.
 void ConstructEnterData(int& EnterDataID, std::string_view FileName, int Form = Formatted,
                         int* STAT = nullptr);
 

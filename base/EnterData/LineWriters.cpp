@@ -45,11 +45,14 @@ std::string KeywordLine(std::string_view keyword, std::string_view value,
 
 /// `name` is the keyword or the block that the line holds.
 void WriteLoadableLine(int unit, std::string_view line, std::string_view name) {
-  if (line.find('\n') != std::string_view::npos) {
-    Print("A text with a line feed would be loaded as two lines: ",
-          Trim(name.substr(0, name.find('\n'))));
-    Stop("WriteDataLine - ModuleEnterData - ERR01");
-  }
+  const std::pair<char, std::string_view> unloadable[] = {
+      {'\n', "A text with a line feed would be loaded as two lines: "},
+      {'\0', "A text with a NUL byte could not be loaded again: "}};
+  for (const auto& [byte, reason] : unloadable)
+    if (line.find(byte) != std::string_view::npos) {
+      Print(reason, Trim(name.substr(0, name.find(byte))));
+      Stop("WriteDataLine - ModuleEnterData - ERR01");
+    }
   if (line.size() > MaxLineLength) {
     Print("A line of more than 256 characters could not be loaded again:");
     Print(line);

@@ -6,8 +6,9 @@
 //
 // A line that would exceed the 256 characters that `ConstructEnterData` accepts loses the keyword's
 // padding; if it is still too long, the run stops with "WriteDataLine - ModuleEnterData - ERR01".
-// So it does at a line feed in a text or a marker, which would load as two lines, and the screen
-// names the keyword or the marker. A write that fails stops the run too.
+// So it does at a line feed in a text or a marker, which would load as two lines, and at a NUL
+// byte, which stops a load; the screen names the keyword or the marker. A write that fails stops
+// the run too.
 #pragma once
 
 #include <optional>
@@ -36,7 +37,7 @@ void WriteDataLineReal(int Unit, std::string_view Keyword, float Value,
 
 /// Blanks, tabs and CRs at the end of the text are not written, since loading would take them off
 /// or change them; a text of nothing else becomes "No data", for the caller too. After a keyword of
-/// up to 24 characters, the text is cut at 229.
+/// up to 24 characters, the text is first cut at 229. A tab within it loads back as a blank.
 void WriteDataLineString(int Unit, std::string_view Keyword, std::string& Value);
 
 /// A line of its own, such as a block marker; without blanks, tabs and CRs at its end.

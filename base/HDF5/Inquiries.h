@@ -29,7 +29,8 @@ struct DatasetResults {
   int* STAT = nullptr;
 };
 
-/// The name of a member; empty for a position outside the group.
+/// The name of a member; empty for a position outside the group. A dataset whose values lie outside
+/// its file stops the run when it is to be described (ERR20), as `OpenDataset` says.
 void GetHDF5GroupID(int HDF5ID, std::string_view FatherGroupName, int GroupPosition,
                     std::string& GroupName, const DatasetResults& Results = {});
 
@@ -39,7 +40,7 @@ void GetHDF5ObjectInfo(int HDF5ID, std::string_view FatherGroupName, int GroupPo
                        std::string& GroupName, int& GroupType, int* STAT = nullptr);
 
 /// These two switch the library's error reports off until the next write. `nGroup` receives the
-/// number of members, 0 for a missing group.
+/// number of members, 0 for a missing group. A dataset is found without being opened.
 void GetHDF5GroupExist(int HDF5ID, std::string_view GroupName, bool& Exist, int* nGroup = nullptr,
                        int* STAT = nullptr);
 void GetHDF5DataSetExist(int HDF5ID, std::string_view DataSetName, bool& Exist,

@@ -4,13 +4,14 @@
 namespace korva::test {
 namespace {
 
+using namespace std::literals;
 using FileList = InRun;
 
 TEST_F(FileList, GivesAnEntryOrBuildsItFromTheRoot) {
   const TimeInstant end{2004, 3, 1, 6, 59, 59};
   std::string name;
   int status = -1;
-  const auto read = [&](const char* list, std::optional<std::string_view> extension) {
+  const auto read = [&](std::string_view list, std::optional<std::string_view> extension) {
     WriteFile("nomfich.dat", list);
     ReadFileName("OUT", name, {.EndTime = end, .Extension = extension, .STAT = &status});
     return std::pair(name, status);
@@ -22,6 +23,8 @@ TEST_F(FileList, GivesAnEntryOrBuildsItFromTheRoot) {
   EXPECT_EQ(read("ROOT : r/", {}), Result("************", StatusNotFound));
   EXPECT_STOP(read("", "hdf5"), "SUBROUTINE ReadFileName; Module ModuleEnterData. ERR01",
               " \n Keyword ROOT not found in nomfich.dat\n");
+  EXPECT_STOP(read("OUT : a.dat\0b.dat"sv, {}), "ModuleEnterData - ConstructEnterData - ERR07",
+              " File  : nomfich.dat\n Line  :            1\n");
 
   CreateName(name, "R", "x", {100, -1, 2000, 0, 0, 0}, 11);
   EXPECT_EQ(name, "R**-1**00.x");

@@ -5,6 +5,7 @@
 namespace korva::test {
 namespace {
 
+using namespace std::literals;
 using KeywordFile = WithKeywordFile;
 
 TEST_F(KeywordFile, LinesAreTakenApartAtTheirDelimiter) {
@@ -44,6 +45,13 @@ TEST_F(KeywordFile, ALoadedFileAnswersForItsLinesUntilItIsKilled) {
   GetBufferSize(id, lines, &status);
   EXPECT_EQ(status, StatusOff);
   EXPECT_STOP(GetBufferSize(former, lines), "ModuleEnterData - LocateObjEnterData - ERR01");
+
+  // A byte order mark adds no line.
+  for (const auto& [content, count] : {std::pair{"\xEF\xBB\xBF", 0}, {"\xEF\xBB\xBF\n", 1}}) {
+    Load(content);
+    GetBufferSize(id, lines);
+    EXPECT_EQ(lines, count) << content;
+  }
 }
 
 TEST_F(KeywordFile, WhatCannotBeLoadedStopsTheRun) {
@@ -54,7 +62,7 @@ TEST_F(KeywordFile, WhatCannotBeLoadedStopsTheRun) {
               "ModuleEnterData - ConstructEnterData - ERR03");
   EXPECT_STOP(ConstructEnterData(id, ".", 3), "ModuleEnterData - ConstructEnterData - ERR06");
 
-  const std::string longest = std::string(256, 'x') + "   \r\n";
+  const std::string longest = std::string(256, 'x') + " \t \t\r\n";
   Load(longest);
   // A line is judged whole, however far out its keyword stands.
   for (const std::string& tooLong : {" " + longest, std::string(1'000'000, '\0'),
@@ -65,8 +73,16 @@ TEST_F(KeywordFile, WhatCannotBeLoadedStopsTheRun) {
   // A byte order mark does not count, nor hides what follows it.
   const std::string mark = "\xEF\xBB\xBF";
   Load(mark + std::string(10'000, ' ') + "\r\n");
-  EXPECT_STOP(Load(mark + std::string(9'998, ' ') + "XY_WINDOW_OUTPUT : 1"),
-              "ModuleEnterData - ConstructEnterData - ERR05", " Line  :            1\n");
+  for (const int blanks : {9'998, 10'000})
+    EXPECT_STOP(Load(mark + std::string(blanks, ' ') + "XY_WINDOW_OUTPUT : 1"),
+                "ModuleEnterData - ConstructEnterData - ERR05", " Line  :            1\n");
+
+  // No text holds a NUL byte, and a name read up to one would be another name.
+  EXPECT_STOP(Load("A : 1\nOUTPUTFILENAME : out.hdf5\0x\n"s),
+              "ModuleEnterData - ConstructEnterData - ERR07",
+              " The file is damaged: a NUL byte follows the string.\n"
+              " String: OUTPUTFILENAME : out.hdf5\n File  : keywords.dat\n"
+              " Line  :            2\n");
 }
 
 TEST_F(KeywordFile, MalformedLinesStopALookupThatMeetsThem) {

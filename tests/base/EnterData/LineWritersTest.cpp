@@ -71,10 +71,13 @@ TEST_F(LineWriters, EachKindOfValueHasItsLayout) {
 }
 
 TEST_F(LineWriters, ATextLosesAtItsEndWhatLoadingWouldDrop) {
-  // Loading turns tabs into blanks, and takes off a last CR and the blanks.
+  // Loading turns tabs into blanks, and takes off a last CR and the blanks; a text cut to fit
+  // loses them after the cut.
   const std::pair<std::string, std::string> cases[] = {
-      {"\t", "No data"},       {" \t \t", "No data"}, {"\r", "No data"},    {"\r\r", "No data"},
-      {" \r\t\r ", "No data"}, {"a \r\r", "a"},       {"a\rb \t\r", "a\rb"}};
+      {"\t", "No data"},       {" \t \t", "No data"},
+      {"\r", "No data"},       {"\r\r", "No data"},
+      {" \r\t\r ", "No data"}, {"a \r\r", "a"},
+      {"a\rb \t\r", "a\rb"},   {std::string(229, '\t') + "cut off", "No data"}};
   for (const auto& [text, loaded] : cases) {
     std::string value = text;
     Load(Written([&] {
@@ -151,6 +154,9 @@ TEST_F(LineWriters, ImpossibleFormatsAndCountsStopTheRun) {
   std::string title = "run of May\nSTEPS : 99";
   EXPECT_STOP(WriteDataLineString(unit, "TITLE", title), tooLong, "two lines: TITLE\n");
   EXPECT_STOP(WriteDataLineBlock(unit, "<Begin>\n<End>"), tooLong, "two lines: <Begin>\n");
+  // Nor could a file with a NUL byte be loaded.
+  title = std::string("run of May\0", 11);
+  EXPECT_STOP(WriteDataLineString(unit, "TITLE", title), tooLong, "loaded again: TITLE\n");
 }
 
 }  // namespace
