@@ -11,7 +11,10 @@
 namespace korva {
 namespace {
 
+constexpr std::string_view OutOfMemoryText = "Out of memory.";
+
 void (*StopAction)() = nullptr;
+bool (*StopQuestion)() = nullptr;
 const StopNote* NewestNote = nullptr;
 
 }  // namespace
@@ -35,6 +38,10 @@ void StopNote::PrintAll() {
 void Stop(std::string_view Text) {
   std::fflush(nullptr);
   StopNote::PrintAll();
+  // Taken out first, so that a stop inside the question does not ask it again.
+  const auto lackedMemory = std::exchange(StopQuestion, nullptr);
+  if (!Text.empty() && Text != OutOfMemoryText && lackedMemory && lackedMemory())
+    Text = OutOfMemoryText;
   if (!Text.empty()) std::fprintf(stderr, "%.*s\n", static_cast<int>(Text.size()), Text.data());
   // Taken out first, so that a stop inside the action does not run it again.
   if (const auto action = std::exchange(StopAction, nullptr)) action();
@@ -42,7 +49,9 @@ void Stop(std::string_view Text) {
   std::_Exit(EXIT_FAILURE);
 }
 
-void StopOutOfMemory() { Stop("Out of memory."); }
+void StopOutOfMemory() { Stop(OutOfMemoryText); }
+
+void SetStopQuestion(bool (*LackedMemory)()) { StopQuestion = LackedMemory; }
 
 void SetStopAction(void (*Action)()) { StopAction = Action; }
 

@@ -13,6 +13,11 @@ namespace korva {
 /// Stops because memory could not be had.
 [[noreturn]] void StopOutOfMemory();
 
+/// Names the question that a stop with a text asks before it writes that text: whether what failed
+/// had wanted memory. If so, it ends as `StopOutOfMemory` does, after the same lines as before. The
+/// question must get by without memory.
+void SetStopQuestion(bool (*LackedMemory)());
+
 /// While it lives, a stop first writes `Line` to the screen, after the lines of the notes that
 /// were made before it and still live. It tells what the run was doing, where the stop itself
 /// cannot. Notes end in the reverse order of their making.

@@ -171,8 +171,22 @@ void CheckRequestWindow(const ExtractInstance& Instance);
 void FitWindow(const ExtractInstance& Instance, ExtractItem& Item);
 
 /// Stops the run unless `FieldCount` fields of the item can be read, held and written, beside the
-/// fields that `Needed` counts already. Adds these to it.
+/// fields that `Needed` counts already and what the run holds. Adds these to it.
 void RequireRoom(const ExtractItem& Item, std::size_t FieldCount, Room& Needed);
+
+// These stop the run unless what it takes next fits into the memory that it may have, beside what
+// it holds already, so that the library is never denied memory: it can crash then. The stop names
+// the memory that the run needs, as far as that is known.
+
+/// Before the library is started and the input opened.
+void RequireRoomToOpen();
+
+/// Before the time axis of the input is read, once its instants are counted.
+void RequireRoomForTimeAxis(const ExtractInstance& Instance);
+
+/// Before the first output is made, for all that follows: the fields of the chosen instants, the
+/// library's structures for every file and dataset, and the lists of names.
+void RequireRoom(const ExtractInstance& Instance);
 
 /// Names a dataset of the input, and the instant it belongs to unless that is 0, on the screen
 /// should the run stop while the note lives.

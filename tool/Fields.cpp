@@ -1,6 +1,7 @@
 // The window of an item, and the way of its fields from the input through memory to the output.
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Machine.h"
 #include "platform/Screen.h"
@@ -13,6 +14,46 @@ namespace {
 constexpr double BytesPerValue = 4;
 /// A dataset is written as one chunk, and a chunk of an HDF5 file stays below 4 GiB.
 constexpr double MaxChunkBytes = 0xFFFFFFFF;
+
+// What a run takes beside its fields, as measured against the peak address space of runs with
+// HDF5 1.10 on x86-64: the largest that was seen, so that the library never meets a failed
+// allocation, on whose paths it can crash.
+
+constexpr double KiB = 1024, MiB = 1024 * KiB;
+
+/// Starting the library and opening the input, of which some 0.8 MiB were seen.
+constexpr double OpeningBytes = 1.5 * MiB;
+/// The library's record of an open file, chiefly the index of its metadata cache.
+constexpr double BytesPerFile = 0.55 * MiB;
+/// What the metadata cache of a file takes for a dataset that is read or written, while the cache
+/// has room. The index of a chunked dataset holds keys of 33 dimensions in memory, whatever its
+/// rank.
+constexpr double CacheBytesPerDataset = 33 * KiB;
+/// A full cache takes this many bytes per byte of its limit, which counts them as stored in the
+/// file. The time datasets are stored with the shortest keys, so for them the ratio is larger.
+constexpr double CacheBytesPerLimitByte = 9.5, TimeCacheBytesPerLimitByte = 12.5;
+/// What the library keeps of the blocks that a full cache frees, for reuse.
+constexpr double FreedCacheBytes = 5 * MiB;
+/// The library gives a cache the first limit, and raises it while reads miss, up to the last.
+constexpr double FirstCacheLimit = 2 * MiB, LastCacheLimit = 32 * MiB;
+/// So the cache of the input grows by this much per instant while the time axis is read, once it
+/// has filled its first limit.
+constexpr double GrowingCacheBytesPerInstant = 22 * KiB;
+/// What the input's cache may hold in the second pass for each name in a series, which
+/// `LimitInputCache` allows.
+constexpr double CacheLimitPerName = 2 * NameLength;
+/// A field beside its values: its entry in the list of the item, and the allocator's header.
+constexpr double BytesPerField = 160;
+/// A name in a list of the members of a group: its string and its text.
+constexpr double BytesPerName = 64;
+/// The walk of the input takes this much, and for each name in a group that it lists, this much
+/// with the library's share.
+constexpr double WalkBytes = 1 * MiB, ListedBytesPerName = 320;
+/// The grid has two series at most: "OpenPoints" and "VerticalZ".
+constexpr double GridSeries = 2;
+/// Reading or writing a field takes up to this many times its size beside it: its chunk as stored,
+/// and zlib's output, which grows by doubling. Compressing takes zlib's state besides.
+constexpr double ChunkBytesPerByte = 2, DeflateBytes = 0.5 * MiB;
 
 std::string RangeText(char axis, Bounds range) {
   return Join(axis, " from ", std::to_string(range.Lower), " to ", std::to_string(range.Upper));
@@ -63,6 +104,61 @@ void ReadWindowPart(const HDF5Reader<T, Rank>& read, ExtractInstance& instance,
   field.Values = Array<T, Rank>::CopyOf(whole.Section(window));
 }
 
+/// Stops the run, naming `need` as `about` what it takes.
+[[noreturn]] void StopForRoom(double need, std::string_view about) {
+  const auto mebibytes = [](double bytes) { return std::to_string(static_cast<long long>(bytes)); };
+  Print(Join("This run needs ", about, " ", mebibytes(std::ceil(need / MiB)),
+             " MiB of memory, but may have only ", mebibytes(std::floor(MemoryLimit() / MiB)),
+             " MiB."));
+  Stop("RequireRoom - ModuleOstrel - ERR10");
+}
+
+constexpr std::string_view FieldsProblem =
+    "The chosen fields do not fit into memory beside one whole field.";
+
+void PrintTooLarge(const ExtractItem& item, std::string_view problem) {
+  std::string extents = std::to_string(item.Dims[0]);
+  for (int axis = 1; axis < item.Rank; ++axis)
+    extents += Join(" x ", std::to_string(item.Dims[axis]));
+  Print(Label(item), " is too large to hold, with extents ", extents);
+  Print(problem);
+}
+
+/// Adds the fields to `needed`, and stops the run if one of them could never be held or written.
+/// False when there are none.
+bool AddFields(const ExtractItem& item, std::size_t count, Room& needed) {
+  if (!item.IsCopied() || count == 0) return false;
+  const double whole = BytesOf(WholeOf(item)), part = BytesOf(item.WriteWindow);
+  needed.Held += part * static_cast<double>(count);
+  needed.Whole = std::max(needed.Whole, whole);
+  const char* problem = whole > MemoryLimit()  ? "One field does not fit into memory."
+                        : part > MaxChunkBytes ? "One field of the output would exceed 4 GB."
+                                               : nullptr;
+  if (!problem) return true;
+  PrintTooLarge(item, problem);
+  Stop("RequireRoom - ModuleOstrel - ERR10");
+}
+
+/// The fields held, one whole field from which they are cut, and the reading and writing of one.
+double FieldBytes(const Room& fields) {
+  return fields.Held + (1 + ChunkBytesPerByte) * fields.Whole + DeflateBytes;
+}
+
+/// What a cache takes after `datasets` reads or writes, under a limit that it keeps.
+double CacheBytes(double datasets, double limit, double bytesPerLimitByte) {
+  return std::min(datasets * CacheBytesPerDataset, limit * bytesPerLimitByte + FreedCacheBytes);
+}
+
+/// While the time axis is read, the input's cache raises its limit by itself.
+double TimeAxisCacheBytes(double instants) {
+  const auto full = [](double limit) {
+    return limit * TimeCacheBytesPerLimitByte + FreedCacheBytes;
+  };
+  return std::min({instants * CacheBytesPerDataset,
+                   std::max(full(FirstCacheLimit), instants * GrowingCacheBytesPerInstant),
+                   full(LastCacheLimit)});
+}
+
 }  // namespace
 
 bool IsCornerGrid(const ExtractItem& Item) {
@@ -104,23 +200,60 @@ void FitWindow(const ExtractInstance& Instance, ExtractItem& Item) {
 }
 
 void RequireRoom(const ExtractItem& Item, std::size_t FieldCount, Room& Needed) {
-  if (!Item.IsCopied() || FieldCount == 0) return;
-  const double whole = BytesOf(WholeOf(Item)), part = BytesOf(Item.WriteWindow);
-  Needed.Held += part * static_cast<double>(FieldCount);
-  Needed.Whole = std::max(Needed.Whole, whole);
-  const char* problem = whole > MemoryLimit()  ? "One field does not fit into memory."
-                        : part > MaxChunkBytes ? "One field of the output would exceed 4 GB."
-                        : Needed.Held + Needed.Whole > MemoryLimit()
-                            ? "The chosen fields do not fit into memory beside one whole field."
-                            : nullptr;
-  if (!problem) return;
+  if (!AddFields(Item, FieldCount, Needed)) return;
+  const double need = MemoryInUse() + FieldBytes(Needed);
+  if (need <= MemoryLimit()) return;
+  PrintTooLarge(Item, FieldsProblem);
+  StopForRoom(need, "at least");
+}
 
-  std::string extents = std::to_string(Item.Dims[0]);
-  for (int axis = 1; axis < Item.Rank; ++axis)
-    extents += Join(" x ", std::to_string(Item.Dims[axis]));
-  Print(Label(Item), " is too large to hold, with extents ", extents);
-  Print(problem);
-  Stop("RequireRoom - ModuleOstrel - ERR10");
+void RequireRoomToOpen() {
+  const double need = MemoryInUse() + OpeningBytes;
+  if (need > MemoryLimit()) StopForRoom(need, "at least");
+}
+
+void RequireRoomForTimeAxis(const ExtractInstance& Instance) {
+  const double instants = Instance.InstantsNumber;
+  const double axes = 2 * sizeof(TimeInstant) * instants;  // as read, and as chosen
+  // Then the walk of the input lists each series, as long as the time axis.
+  const double series = static_cast<double>(Instance.ParameterItems.size()) + GridSeries;
+  const double walk = WalkBytes + series * instants * ListedBytesPerName;
+  const double need = MemoryInUse() + TimeAxisCacheBytes(instants) + axes + walk;
+  if (need > MemoryLimit()) StopForRoom(need, "at least");
+}
+
+void RequireRoom(const ExtractInstance& Instance) {
+  const std::size_t count = Instance.InstantsArray.size();
+  Room fields;
+  for (const auto* items : {&Instance.GridTimeDependentItems, &Instance.ParameterItems})
+    for (const ExtractItem& item : *items) AddFields(item, count, fields);
+
+  const double chosen = static_cast<double>(count), all = Instance.InstantsNumber;
+  const double files = static_cast<double>(Instance.OutputFiles.size());
+  const double series =
+      static_cast<double>(Instance.GridTimeDependentItems.size() + Instance.ParameterItems.size());
+  // Interval files share the instant at which one ends and the next begins.
+  const double instantsPerFile = std::ceil(chosen / files) + 1;
+
+  // The second pass holds the input open beside the outputs, and writes the time axis while it
+  // reads the fields. Then the input is closed, and the fields are written.
+  const double inputLimit =
+      std::min(LastCacheLimit, FirstCacheLimit + series * all * CacheLimitPerName);
+  const double reading = CacheBytes(series * chosen, inputLimit, CacheBytesPerLimitByte) +
+                         CacheBytes(instantsPerFile, FirstCacheLimit, TimeCacheBytesPerLimitByte);
+  const double writing =
+      CacheBytes(series * instantsPerFile, FirstCacheLimit, CacheBytesPerLimitByte);
+  const double library = (files + 1) * BytesPerFile + std::max(reading, writing);
+  // The members of each series, as listed and as kept for the instants, and the fields' records.
+  const double lists = 2 * series * all * BytesPerName + series * chosen * BytesPerField;
+
+  // What the first pass freed is taken again, but lists this long are mapped anew.
+  const double inUse = MemoryInUse(), limit = MemoryLimit();
+  const double need =
+      std::max(inUse + library + FieldBytes(fields) + lists, PeakMemoryInUse() + lists);
+  if (need <= limit) return;
+  if (inUse + FieldBytes(fields) > limit) Print(FieldsProblem);
+  StopForRoom(need, "about");
 }
 
 StopNote ReadingInputDataset(const std::string& Path, int Instant) {

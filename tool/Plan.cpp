@@ -135,6 +135,7 @@ void OpenAndDateHDF5File(ExtractInstance& Instance) {
     PrintWhole("HDF5 file does not exist:", Instance.FileName);
     Stop("OpenAndDateHDF5File - ModuleOstrel - ERR10");
   }
+  RequireRoomToOpen();
   ConstructHDF5(Instance.InputHDF5ID, Instance.FileName, AccessReadOnly,
                 OrStop("OpenAndDateHDF5File - ModuleOstrel - ERR20"));
   GetHDF5FileID(Instance.InputHDF5ID, Instance.FileID,
@@ -142,6 +143,7 @@ void OpenAndDateHDF5File(ExtractInstance& Instance) {
   GetHDF5GroupNumberOfItems(Instance.InputHDF5ID, "/Time", Instance.InstantsNumber,
                             OrStop("OpenAndDateHDF5File - ModuleOstrel - ERR30"));
 
+  RequireRoomForTimeAxis(Instance);
   const TimeAxis axis = ReadTimeAxis(Instance);
   if (Instance.Interval)
     PlanIntervals(Instance, axis);
@@ -158,10 +160,7 @@ void OpenAndDateHDF5File(ExtractInstance& Instance) {
   KillHDF5(Instance.InputHDF5ID);
   Instance.WholeField = {};
 
-  // The time-independent fields are released before the first of these is read.
-  Room needed;
-  for (const ExtractItem* item : Instance.TimeDependentItems())
-    RequireRoom(*item, Instance.InstantsArray.size(), needed);
+  RequireRoom(Instance);
 }
 
 }  // namespace korva::ostrel

@@ -6,51 +6,64 @@
 #include <utility>
 
 #include "base/HDF5/Instance.h"
+#include "platform/Machine.h"
 #include "platform/Screen.h"
 #include "platform/Stop.h"
 
 namespace korva {
 namespace {
 
-/// The system's error number behind the library's latest failure, or 0.
-int SystemError() {
-  const auto visit = [](unsigned, const H5E_error2_t* entry, void* number) -> herr_t {
+/// More than zlib takes for one stream, and than the library frees after a failed read of a small
+/// chunk.
+constexpr double FilterProbeBytes = 1 << 20;
+
+/// What the entries of the library's latest failure tell.
+struct Failure {
+  int SystemError = 0;  ///< The last that an entry records, or 0.
+  bool SaysNoMemory = false, InFilter = false;
+};
+
+Failure LatestFailure() {
+  const auto visit = [](unsigned, const H5E_error2_t* entry, void* data) -> herr_t {
+    auto& failure = *static_cast<Failure*>(data);
+    // The library records the system's error number in the text, after this label.
     constexpr std::string_view label = "errno = ";
     if (const char* found = entry->desc ? std::strstr(entry->desc, label.data()) : nullptr)
-      *static_cast<int*>(number) = std::atoi(found + label.size());
+      failure.SystemError = std::atoi(found + label.size());
+    // The class of an entry tells where the library was, the minor number what went wrong.
+    failure.SaysNoMemory |= entry->min_num == H5E_NOSPACE || entry->min_num == H5E_CANTALLOC;
+    failure.InFilter |= entry->maj_num == H5E_PLINE;
     return 0;
   };
-  int number = 0;
-  H5Ewalk2(H5E_DEFAULT, H5E_WALK_DOWNWARD, visit, &number);
-  return number;
+  Failure failure;
+  H5Ewalk2(H5E_DEFAULT, H5E_WALK_DOWNWARD, visit, &failure);
+  return failure;
 }
 
-/// Whether the library's latest failure began where it could not have memory.
-bool LackedMemory() {
-  const auto visit = [](unsigned, const H5E_error2_t* entry, void* lacked) -> herr_t {
-    if (entry->maj_num == H5E_RESOURCE &&
-        (entry->min_num == H5E_NOSPACE || entry->min_num == H5E_CANTALLOC))
-      *static_cast<bool*>(lacked) = true;
-    return 0;
-  };
-  bool lacked = false;
-  H5Ewalk2(H5E_DEFAULT, H5E_WALK_DOWNWARD, visit, &lacked);
-  return lacked;
-}
+bool IsFullDisk(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 /// After a failed write or close the library holds freed objects, and crashes when it meets them.
 void AbandonLibrary() { SetStopAction(nullptr); }
 
 }  // namespace
 
+bool LibraryLackedMemory() {
+  const Failure failure = LatestFailure();
+  if (failure.SystemError == ENOMEM) return true;
+  if (IsFullDisk(failure.SystemError)) return false;
+  return failure.SaysNoMemory || (failure.InFilter && !CanMap(FilterProbeBytes));
+}
+
+void AskLibraryAtStops() { SetStopQuestion(LibraryLackedMemory); }
+
 void StopOnLibraryFailure(std::string_view StopText) {
-  const int error = SystemError();
-  if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+  AskLibraryAtStops();
+  const int error = LatestFailure().SystemError;
+  if (IsFullDisk(error)) {
     AbandonLibrary();
     Print("The disk is full, or a limit on its use is reached: ", std::strerror(error));
     if (hdf5::CurrentHDF5Object) PrintWhole("Incomplete file: ", hdf5::CurrentHDF5Object->FileName);
   }
-  if (LackedMemory()) StopOutOfMemory();
   Stop(StopText);
 }
 

@@ -7,13 +7,24 @@
 
 namespace korva {
 
-/// Stops the run after a failed library call. When the cause is a full disk, a line says so. When
-/// it is a want of memory, the stop is that of a failed allocation.
+/// Stops the run after a failed library call. When the cause is a full disk, a line says so.
 [[noreturn]] void StopOnLibraryFailure(std::string_view StopText);
+
+/// Whether the library's latest failure came of a want of memory: an entry of its error stack says
+/// that memory could not be had, in whatever part of the library, or that the system had none. A
+/// failed filter says no more than that it failed, which a damaged chunk also gives; it counts only
+/// where this process cannot map 1 MiB more even now. A full disk is never a want of memory.
+bool LibraryLackedMemory();
+
+/// From now on every stop with a text asks `LibraryLackedMemory` first, and when the answer is yes
+/// it ends as a failed allocation does. Asked before, the question would start the library, which
+/// takes memory; so a use of the library must begin with a checked call, which calls this.
+void AskLibraryAtStops();
 
 /// The result of a library call, unless it is negative: then the run stops.
 template <class Result>
 Result Checked(Result result, std::string_view StopText) {
+  AskLibraryAtStops();
   if (result < 0) StopOnLibraryFailure(StopText);
   return result;
 }

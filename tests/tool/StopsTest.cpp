@@ -646,7 +646,7 @@ TEST_F(Stops, AWantOfMemoryIsNotTakenForDamage) {
                       H5T_NATIVE_FLOAT, deflated),
              "degC");
   }
-  bool inflating = false;
+  bool refused = false;
   for (rlim_t megabytes = 20; megabytes <= 400; megabytes += 4) {
     const Outcome outcome =
         Run(Temperature + "START_TIME : 2010 1 1 0 0 0\nEND_TIME : 2010 1 1 0 0 0\n", [&] {
@@ -659,9 +659,9 @@ TEST_F(Stops, AWantOfMemoryIsNotTakenForDamage) {
     const std::string stop = Lines(outcome.Errors).back();
     EXPECT_TRUE(stop == "Out of memory." || stop == Tag("RequireRoom", 10))
         << megabytes << " MB: " << stop;
-    inflating |= Contains(outcome.Errors, "No space available for allocation");
+    refused |= stop == Tag("RequireRoom", 10);
   }
-  EXPECT_TRUE(inflating);
+  EXPECT_TRUE(refused);
 }
 #endif
 
