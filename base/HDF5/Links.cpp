@@ -17,6 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// The type of the header message that lists the external files of a dataset, in the file format.
+constexpr int ExternalFileListMessage = 7;
+
 /// The places where the library seeks the file of an external link, in its order.
 std::vector<fs::path> PlacesOf(const char* holder, const char* stored) {
   const fs::path name(stored);
@@ -110,6 +113,13 @@ Handle OpenDataset(hid_t Location, std::string_view GroupPath, const std::string
                    std::string_view StopText) {
   Handle dataset{H5Dopen2(Location, Name.c_str(), Made().Dataset)};
   if (!dataset) return dataset;
+  // The creation properties tell, but cost more to ask for than a small field costs to read. So a
+  // dataset that stores bytes in the file, which a virtual one never does, and whose header lists
+  // no external files is taken at once.
+  H5O_info_t object;
+  Checked(H5Oget_info2(dataset, &object, H5O_INFO_HDR), StopText);
+  const bool listsFiles = (object.hdr.mesg.present >> ExternalFileListMessage) & 1;
+  if (!listsFiles && H5Dget_storage_size(dataset) > 0) return dataset;
   const Handle creation{Checked(H5Dget_create_plist(dataset), StopText)};
   const bool isVirtual = Checked(H5Pget_layout(creation), StopText) == H5D_VIRTUAL;
   if (!isVirtual && Checked(H5Pget_external_count(creation), StopText) == 0) return dataset;
