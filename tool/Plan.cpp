@@ -157,6 +157,10 @@ void OpenAndDateHDF5File(ExtractInstance& Instance) {
   Print();
   Print("Reading time independent data...");
   InquireSubGroup(Instance, "/");
+  // The series are read only after the first output is made, so the files that their links lead
+  // to, at any instant, must be known now, so that no output replaces one.
+  for (const ExtractItem* item : Instance.TimeDependentItems())
+    FollowMemberLinks(Instance.FileID, item->Group);
   KillHDF5(Instance.InputHDF5ID);
   Instance.WholeField = {};
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/HDF5/Driver.h"
 #include "base/HDF5/Instance.h"
 #include "platform/Screen.h"
 #include "platform/Stop.h"
@@ -31,14 +32,6 @@ void Close(HDF5Instance& file, std::string_view stopText) {
   CurrentHDF5Object = &file;
   ForgetAllListings();
   Handle{std::exchange(file.FileID, H5I_INVALID_HID)}.Close(stopText);
-}
-
-/// Opened for reading, a pipe would keep the library waiting for ever; opened for writing, a device
-/// such as /dev/zero would crash it. (Opening a pipe for writing fails at once.)
-void RequireRegular(const std::string& name, std::string_view stopText) {
-  if (!FileExists(name) || IsRegularFile(name)) return;
-  PrintWhole("This is no regular file, so it cannot be opened: ", name);
-  Stop(stopText);
 }
 
 }  // namespace
@@ -72,12 +65,10 @@ void ConstructHDF5(int& HDF5ID, std::string_view FileName, int Access, int* STAT
     file.FileID = Checked(H5Fcreate(name, H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), stopText);
   } else if (Access == AccessReadOnly) {
     constexpr std::string_view stopText = "ConstructHDF5 - ModuleHDF5 - ERR02";
-    RequireRegular(file.FileName, stopText);
-    file.FileID = Checked(H5Fopen(name, H5F_ACC_RDONLY, H5P_DEFAULT), stopText);
+    file.FileID = Checked(OpenThroughDriver(file.FileName, H5F_ACC_RDONLY), stopText);
   } else if (Access == AccessReadWrite) {
     constexpr std::string_view stopText = "ConstructHDF5 - ModuleHDF5 - ERR03";
-    RequireRegular(file.FileName, stopText);
-    file.FileID = Checked(H5Fopen(name, H5F_ACC_RDWR, H5P_DEFAULT), stopText);
+    file.FileID = Checked(OpenThroughDriver(file.FileName, H5F_ACC_RDWR), stopText);
   }
 
   HDF5ID = file.InstanceID;

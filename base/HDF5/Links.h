@@ -11,23 +11,24 @@
 
 namespace korva {
 
-/// Access properties for opening a group or any object by path. Through them an external link is
-/// followed only into a file that is safe to read. The places of the file are judged in the order
-/// in which the library seeks it: an absolute name as it stands; the name, or the last part of an
-/// absolute one, in each folder of the environment variable HDF5_EXT_PREFIX (separated by ":"), in
-/// the folder of the file that holds the link, in the working directory, and in the folder that
-/// holds the link's file once its symbolic links are resolved. A place that holds nothing, a
-/// folder, or a file without the HDF5 signature is passed over, as the library passes over it. The
-/// first other place decides: a pipe, a device or a socket is refused, since the library would wait
-/// for ever on a pipe, and so is a file that this run writes; any other file is followed, and noted
-/// as read by the run. Where no place is left the link is refused too. A refused link fails to
-/// open, after a line that names the file as the link stores it. The properties are made on first
-/// use and last until the process ends.
+/// Access properties for opening a group or any object by path. The file of an external link is
+/// opened through the driver of the file that holds the link, so that a file opened by
+/// `ConstructHDF5` to be read passes its links' files through the guarded driver: each place that
+/// the library tries is judged as the library opens it, a pipe, a device, a socket or a file that
+/// this run writes is refused, and every file that is opened is noted as read. A refused link
+/// fails to open, after a line that names the file as the link stores it. The properties are made
+/// on first use and last until the process ends.
 struct LinkAccess {
   hid_t Group, Object;
 };
 
 const LinkAccess& GuardedLinks();
+
+/// Follows each soft and external link among the members of the group `GroupPath` of `FileID`, so
+/// that the files they lead to are opened, and noted as read, now rather than when the members are
+/// read. Quietly: a link that cannot be followed, or is refused, is passed over without a word, and
+/// the group too when it cannot be opened.
+void FollowMemberLinks(hid_t FileID, const std::string& GroupPath);
 
 /// Opens the dataset `Name` of the group or file `Location`, through the guarded links; false when
 /// it cannot be opened. Stops the run with `StopText`, after a line that names `GroupPath`/`Name`,

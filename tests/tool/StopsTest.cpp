@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "platform/Machine.h"
 #include "tests/tool/Fixture.h"
@@ -373,6 +374,8 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
     fs::rename("in.hdf5", "in/in.hdf5");
   };
   const std::string refused = " An external link leads to no regular file: ";
+  const std::string signature = "\x89HDF\r\n\x1a\n";
+  std::optional<PlainFile> writer;
   const struct {
     std::function<void()> prepare;
     std::string stored, screen;
@@ -395,9 +398,32 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
        },
        "sub/a.h5", refused + "b.h5\n", nullptr},
       {[&] { fs::create_directory("in/t.h5"); }, "t.h5",
-       " An external link leads to no HDF5 file: t.h5\n"
-       " This link leads to nothing that can be opened: /Grid/Bathymetry\n",
-       nullptr},
+       " This link leads to nothing that can be opened: /Grid/Bathymetry\n", nullptr},
+      // The first place holds no file that the library opens, and the next one is a pipe.
+      {[&] { WriteFile("in/t.h5", signature + std::string(2000, 'x')), pipe("t.h5"); }, "t.h5",
+       refused + "t.h5\n", nullptr},
+      {[&] {
+         WriteFile("in/t.h5", std::string(512, 'x') + signature + std::string(2000, 'x'));
+         pipe("t.h5");
+       },
+       "t.h5", refused + "t.h5\n", nullptr},
+      {[&] { good("in/t.h5"), fs::resize_file("in/t.h5", 1200), pipe("t.h5"); }, "t.h5",
+       refused + "t.h5\n", nullptr},
+      {[&] {
+         // A writer that died left its file marked as being written.
+         RunApart([&] {
+           const PlainFile file = PlainFile::CreateNewest("in/t.h5");
+           PutUnits(file.Put("/x", {4, 5}, Counting(7, 20)), "m");
+           H5Fflush(file, H5F_SCOPE_GLOBAL);
+           std::_Exit(0);
+         });
+         pipe("t.h5");
+       },
+       "t.h5", refused + "t.h5\n", nullptr},
+      {[&] {
+         good("in/t.h5"), writer.emplace(PlainFile::Open("in/t.h5", H5F_ACC_RDWR)), pipe("t.h5");
+       },
+       "t.h5", refused + "t.h5\n", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -414,15 +440,43 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
                             }),
                         Tag("InquireSubGroup", 20), c.screen));
     EXPECT_EQ(ReadFile("out.hdf5"), "earlier output");
+    writer.reset();
   }
 
   // A folder is passed over, and a good file behind it is read.
   fs::remove_all("in/t.h5");
+  fs::remove("t.h5");
   linked("t.h5");
   fs::create_directory("in/t.h5");
   good("t.h5");
   Extract("FILENAME : in/in.hdf5\n" + Whole);
   EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
+
+  // The file that the library read is noted where it found it, so that no output replaces it.
+  for (const bool firstIsDamaged : {true, false}) {
+    fs::remove_all("in/t.h5");
+    fs::remove("t.h5");
+    linked("t.h5");
+    firstIsDamaged ? (text("in/t.h5"), good("t.h5")) : good("in/t.h5");
+    const std::string read = firstIsDamaged ? "t.h5" : "in/t.h5";
+    const std::string before = ReadFile(read);
+    EXPECT_TRUE(Stopped(Run("FILENAME : in/in.hdf5\nOUTPUTFILENAME : " + read + "\n" + Whole),
+                        Tag("PrepareOutput", 10), " Output file: " + read + "\n"))
+        << read;
+    EXPECT_TRUE(ReadFile(read) == before) << read;
+  }
+
+  // Under a working directory whose name is too long for the library to build the folder of the
+  // input, it seeks the file in the working directory first.
+  fs::path deep = fs::current_path();
+  while (deep.string().size() < 1100) deep /= std::string(100, 'd');
+  fs::create_directories(deep / "in");
+  fs::current_path(deep);
+  linked("t.h5");
+  good("in/t.h5");
+  pipe("t.h5");
+  EXPECT_TRUE(Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("InquireSubGroup", 20),
+                      refused + "t.h5\n"));
 }
 
 TEST_F(Stops, NoExternalLinkLeadsIntoAnOutput) {
@@ -448,7 +502,8 @@ TEST_F(Stops, NoExternalLinkLeadsIntoAnOutput) {
   }
   EXPECT_TRUE(Stopped(Run(Whole), Tag("PrepareOutput", 10),
                       " The output would overwrite a file that this run reads.\n"
-                      " Output file: out.hdf5\n Other file : out.hdf5\n"));
+                      " Output file: out.hdf5\n Other file : " +
+                          (fs::current_path() / "out.hdf5").string() + "\n"));
   EXPECT_TRUE(ReadFile("out.hdf5") == earlier);
 }
 

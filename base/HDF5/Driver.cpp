@@ -1,0 +1,266 @@
+#include "base/HDF5/Driver.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <new>
+
+#include "base/HDF5/Handle.h"
+#include "platform/FileUse.h"
+#include "platform/Screen.h"
+
+namespace korva::hdf5 {
+namespace {
+
+/// What the library seeks at the moment: a file by its own name, or the file of an external link.
+struct Search {
+  std::string Stored;  ///< As the link stores it; empty for a file opened by its own name.
+  bool Quiet = false;
+  bool Refused = false;  ///< Then every further place of this search is refused as well.
+};
+
+Search Current;
+
+/// The library's record of the file comes first, so that it can be cast to this.
+struct GuardedFile {
+  H5FD_t Public;
+  int Descriptor;
+  dev_t Device;
+  ino_t Inode;
+  haddr_t EndOfAddresses = 0, EndOfFile = 0;
+};
+
+GuardedFile* Of(H5FD_t* file) { return reinterpret_cast<GuardedFile*>(file); }
+const GuardedFile* Of(const H5FD_t* file) { return reinterpret_cast<const GuardedFile*>(file); }
+
+/// The largest address that a signed file offset holds.
+constexpr haddr_t MaxAddress = (haddr_t{1} << (8 * sizeof(off_t) - 1)) - 1;
+
+/// At most this many bytes go through one system call.
+constexpr std::size_t MostBytesPerCall = std::size_t{1} << 30;
+
+/// Records a failure on the library's error stack, with the system's error number in the form in
+/// which the library's own driver records it, so that a want of memory or of disk is recognised.
+herr_t Fail(const char* function, hid_t minor, const char* what, const std::string& name,
+            int error) {
+  H5Epush2(H5E_DEFAULT, __FILE__, function, __LINE__, H5E_ERR_CLS, H5E_VFL, minor,
+           "%s: name = '%s', errno = %d, error message = '%s'", what, name.c_str(), error,
+           std::strerror(error));
+  return -1;
+}
+
+/// Fails the open, and every further place of the search.
+H5FD_t* Refuse(const char* name, bool written) {
+  if (!Current.Quiet && !Current.Refused) {
+    if (Current.Stored.empty())
+      PrintWhole("This is no regular file, so it cannot be opened: ", name);
+    else
+      PrintWhole(written ? "An external link leads to a file that this run writes: "
+                         : "An external link leads to no regular file: ",
+                 Current.Stored);
+  }
+  Current.Refused = true;
+  H5Epush2(H5E_DEFAULT, __FILE__, "Open", __LINE__, H5E_ERR_CLS, H5E_VFL, H5E_CANTOPENFILE,
+           "refused to open: name = '%s'", name);
+  return nullptr;
+}
+
+/// What is no regular file is refused. Only a folder at a place of a link's file is taken for a
+/// place that holds nothing, where the library then tries its next place.
+H5FD_t* Judged(const char* name, const struct stat& status) {
+  if (!S_ISDIR(status.st_mode) || Current.Stored.empty() || Current.Refused)
+    return Refuse(name, false);
+  Fail("Open", H5E_CANTOPENFILE, "unable to open file", name, EISDIR);
+  return nullptr;
+}
+
+H5FD_t* Open(const char* name, unsigned flags, hid_t, haddr_t) {
+  if (Current.Refused) return Refuse(name, false);
+  // A device is not even opened, since opening some of them has effects.
+  struct stat status {};
+  if (stat(name, &status) == 0 && !S_ISREG(status.st_mode)) return Judged(name, status);
+
+  int mode = (flags & H5F_ACC_RDWR) ? O_RDWR : O_RDONLY;
+  if (flags & H5F_ACC_TRUNC) mode |= O_TRUNC;
+  if (flags & H5F_ACC_CREAT) mode |= O_CREAT;
+  if (flags & H5F_ACC_EXCL) mode |= O_EXCL;
+  // Without blocking, so that a pipe put in its place since is seen rather than waited on.
+  const int descriptor = open(name, mode | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    Fail("Open", H5E_CANTOPENFILE, "unable to open file", name, errno);
+    return nullptr;
+  }
+  const auto give = [&](H5FD_t* result) {
+    if (!result) close(descriptor);
+    return result;
+  };
+  if (fstat(descriptor, &status) != 0) {
+    Fail("Open", H5E_BADFILE, "unable to read the status of the file", name, errno);
+    return give(nullptr);
+  }
+  if (!S_ISREG(status.st_mode)) return give(Judged(name, status));
+  if (!Current.Stored.empty() && NotedFile(name, FileUse::Written)) return give(Refuse(name, true));
+  if (fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    Fail("Open", H5E_CANTOPENFILE, "unable to make reads wait", name, errno);
+    return give(nullptr);
+  }
+
+  auto* file = new (std::nothrow) GuardedFile{{}, descriptor, status.st_dev, status.st_ino};
+  if (!file) {
+    Fail("Open", H5E_CANTALLOC, "unable to allocate the file's record", name, ENOMEM);
+    return give(nullptr);
+  }
+  file->EndOfFile = static_cast<haddr_t>(status.st_size);
+  NoteFileUse(name, FileUse::Read);
+  return &file->Public;
+}
+
+herr_t Close(H5FD_t* file) {
+  const int result = close(Of(file)->Descriptor);
+  const int error = errno;
+  delete Of(file);
+  return result == 0 ? 0 : Fail("Close", H5E_CANTCLOSEFILE, "unable to close file", "", error);
+}
+
+int Compare(const H5FD_t* one, const H5FD_t* other) {
+  const GuardedFile &a = *Of(one), &b = *Of(other);
+  if (a.Device != b.Device) return a.Device < b.Device ? -1 : 1;
+  if (a.Inode != b.Inode) return a.Inode < b.Inode ? -1 : 1;
+  return 0;
+}
+
+herr_t Query(const H5FD_t*, unsigned long* flags) {
+  if (flags)
+    *flags = H5FD_FEAT_AGGREGATE_METADATA | H5FD_FEAT_ACCUMULATE_METADATA | H5FD_FEAT_DATA_SIEVE |
+             H5FD_FEAT_AGGREGATE_SMALLDATA | H5FD_FEAT_POSIX_COMPAT_HANDLE |
+             H5FD_FEAT_SUPPORTS_SWMR_IO | H5FD_FEAT_DEFAULT_VFD_COMPATIBLE;
+  return 0;
+}
+
+haddr_t GetEndOfAddresses(const H5FD_t* file, H5FD_mem_t) { return Of(file)->EndOfAddresses; }
+
+herr_t SetEndOfAddresses(H5FD_t* file, H5FD_mem_t, haddr_t address) {
+  Of(file)->EndOfAddresses = address;
+  return 0;
+}
+
+haddr_t GetEndOfFile(const H5FD_t* file, H5FD_mem_t) { return Of(file)->EndOfFile; }
+
+herr_t GetHandle(H5FD_t* file, hid_t, void** handle) {
+  *handle = &Of(file)->Descriptor;
+  return 0;
+}
+
+herr_t Read(H5FD_t* file, H5FD_mem_t, hid_t, haddr_t address, std::size_t size, void* buffer) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  while (size > 0) {
+    const ssize_t read =
+        pread(Of(file)->Descriptor, bytes, std::min(size, MostBytesPerCall), address);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return Fail("Read", H5E_READERROR, "file read failed", "", errno);
+    // Addresses beyond the end of the file read as zeros.
+    if (read == 0) {
+      std::memset(bytes, 0, size);
+      break;
+    }
+    size -= read, address += read, bytes += read;
+  }
+  return 0;
+}
+
+herr_t Write(H5FD_t* file, H5FD_mem_t, hid_t, haddr_t address, std::size_t size,
+             const void* buffer) {
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  while (size > 0) {
+    const ssize_t written =
+        pwrite(Of(file)->Descriptor, bytes, std::min(size, MostBytesPerCall), address);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return Fail("Write", H5E_WRITEERROR, "file write failed", "", errno);
+    size -= written, address += written, bytes += written;
+  }
+  Of(file)->EndOfFile = std::max(Of(file)->EndOfFile, address);
+  return 0;
+}
+
+herr_t Truncate(H5FD_t* file, hid_t, hbool_t) {
+  GuardedFile& guarded = *Of(file);
+  if (guarded.EndOfAddresses == guarded.EndOfFile) return 0;
+  if (ftruncate(guarded.Descriptor, static_cast<off_t>(guarded.EndOfAddresses)) != 0)
+    return Fail("Truncate", H5E_SEEKERROR, "unable to extend or shorten file", "", errno);
+  guarded.EndOfFile = guarded.EndOfAddresses;
+  return 0;
+}
+
+/// A file system without locks is used without them, as the library's default does.
+herr_t LockWith(H5FD_t* file, int operation) {
+  if (flock(Of(file)->Descriptor, operation | LOCK_NB) == 0 || errno == ENOSYS) return 0;
+  return Fail("Lock", H5E_BADFILE, "unable to lock or unlock file", "", errno);
+}
+
+herr_t Lock(H5FD_t* file, hbool_t forWriting) {
+  return LockWith(file, forWriting ? LOCK_EX : LOCK_SH);
+}
+
+herr_t Unlock(H5FD_t* file) { return LockWith(file, LOCK_UN); }
+
+/// Set member by member, which holds for the layouts of the class in every version: later ones
+/// added members.
+H5FD_class_t MakeDriverClass() {
+  H5FD_class_t made{};
+#if H5_VERSION_GE(1, 13, 2)
+  made.version = H5FD_CLASS_VERSION;
+  made.value = 421;  // in the range that the library leaves to programs
+#endif
+  made.name = "korva_guarded";
+  made.maxaddr = MaxAddress;
+  made.fc_degree = H5F_CLOSE_WEAK;
+  made.open = Open;
+  made.close = Close;
+  made.cmp = Compare;
+  made.query = Query;
+  made.get_eoa = GetEndOfAddresses;
+  made.set_eoa = SetEndOfAddresses;
+  made.get_eof = GetEndOfFile;
+  made.get_handle = GetHandle;
+  made.read = Read;
+  made.write = Write;
+  made.truncate = Truncate;
+  made.lock = Lock;
+  made.unlock = Unlock;
+  constexpr H5FD_mem_t map[] = H5FD_FLMAP_DICHOTOMY;
+  std::copy(std::begin(map), std::end(map), made.fl_map);
+  return made;
+}
+
+}  // namespace
+
+hid_t GuardedFileAccess() {
+  // Never closed: the library closes them when it ends, which may be after this program's data.
+  static const hid_t made = [] {
+    Checked(H5open(), "OpenThroughDriver - ModuleHDF5 - ERR00");
+    const H5FD_class_t driverClass = MakeDriverClass();
+    const hid_t driver =
+        Checked(H5FDregister(&driverClass), "OpenThroughDriver - ModuleHDF5 - ERR01");
+    const hid_t access =
+        Checked(H5Pcreate(H5P_FILE_ACCESS), "OpenThroughDriver - ModuleHDF5 - ERR02");
+    Checked(H5Pset_driver(access, driver, nullptr), "OpenThroughDriver - ModuleHDF5 - ERR03");
+    return access;
+  }();
+  return made;
+}
+
+hid_t OpenThroughDriver(const std::string& Name, unsigned Flags) {
+  const hid_t access = GuardedFileAccess();
+  Current = {};
+  return H5Fopen(Name.c_str(), Flags, access);
+}
+
+void BeginLinkSearch(const char* Stored, bool Quiet) { Current = {Stored, Quiet}; }
+
+}  // namespace korva::hdf5

@@ -1,0 +1,32 @@
+// The file driver through which the input is opened, and every file that a link of it leads to.
+// Private to the module.
+#pragma once
+
+#include <hdf5.h>
+
+#include <string>
+
+namespace korva::hdf5 {
+
+/// The file access properties that choose the guarded driver. They are made on first use and last
+/// until the process ends.
+hid_t GuardedFileAccess();
+
+/// Opens the file `Name` through the guarded driver, read-only or with `H5F_ACC_RDWR`; negative
+/// when that fails. Files that external links of it lead to, in chains too, inherit the driver.
+///
+/// The driver reads and writes as the library's default one does, and locks a file in the same
+/// way, so that a file that a writer holds is passed over as before. What it adds is at the open
+/// that the library makes, in whatever order the library tries its places: a pipe, a device or a
+/// socket is refused, since the library would wait for ever on a pipe or crash on a device, and
+/// so is a file that this run writes, when a link leads to it. Each file that it opens is noted as
+/// read. A refusal prints a line that names the file, or the link as it stores its file, and
+/// fails every further place of the same search, so that the open fails even where a later place
+/// would have opened: what the library meets first decides.
+hid_t OpenThroughDriver(const std::string& Name, unsigned Flags);
+
+/// Tells the driver that the library now seeks the file of an external link that stores the name
+/// `Stored`. While `Quiet`, a refusal prints nothing.
+void BeginLinkSearch(const char* Stored, bool Quiet);
+
+}  // namespace korva::hdf5
