@@ -507,6 +507,71 @@ TEST_F(Stops, NoExternalLinkLeadsIntoAnOutput) {
   EXPECT_TRUE(ReadFile("out.hdf5") == earlier);
 }
 
+TEST_F(Stops, EveryFileThatALinkOfASeriesLeadsToIsKnownBeforeTheFirstOutput) {
+  const auto linkTo = [](const std::string& stored, const std::string& path) {
+    return [=] {
+      const PlainFile file = Input();
+      file.Remove(path);
+      EXPECT_GE(
+          H5Lcreate_external(stored.c_str(), "/x", file, path.c_str(), H5P_DEFAULT, H5P_DEFAULT),
+          0);
+    };
+  };
+  const std::string early = "START_TIME : 2010 1 1 0 0 0\nEND_TIME : 2010 1 1 2 0 0\n";
+  const std::string intervals = "INTERVAL : 1\nDT_INTERVAL : 3600\n";
+  const struct {
+    std::function<void()> apply;
+    std::string lines, spared;
+  } cases[] = {
+      {linkTo("side.h5", "/Results/temperature/T_00004"), Whole, "side.h5"},
+      {linkTo("side.h5", "/Grid/OpenPoints/OpenPoints_00002"), Whole, "side.h5"},
+      {linkTo("./side.h5", "/Results/temperature/T_00005"), early + Temperature, "side.h5"},
+      {[] {
+         // The group lives in a.h5, and its member outside the window in b.h5.
+         {
+           const PlainFile far = PlainFile::Create("a.h5");
+           for (int n = 1; n <= 4; ++n)
+             PutUnits(far.Put(Numbered("/T/T", n), {3, 4, 5}, Cells(n, AllCells)), "degC");
+           H5Lcreate_external("b.h5", "/x", far, Numbered("/T/T", 5).c_str(), H5P_DEFAULT,
+                              H5P_DEFAULT);
+         }
+         const PlainFile file = Input();
+         file.Remove("/Results/temperature");
+         H5Lcreate_external("a.h5", "/T", file, "/Results/temperature", H5P_DEFAULT, H5P_DEFAULT);
+       },
+       early + Temperature, "b.h5"},
+      {linkTo("out3.hdf5", "/Results/temperature/T_00002"), intervals + Temperature, "out3.hdf5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spared);
+    MakeInput({0, 1, 2, 3, 4});
+    c.apply();
+    PutUnits(PlainFile::Create(c.spared).Put("/x", {3, 4, 5}, Cells(9, AllCells)), "degC");
+    const std::string before = ReadFile(c.spared);
+    const std::string output = c.spared == "out3.hdf5" ? "out.hdf5" : c.spared;
+    EXPECT_TRUE(Stopped(Run("OUTPUTFILENAME : " + output + "\n" + c.lines),
+                        Tag("PrepareOutput", 10),
+                        " The output would overwrite a file that this run reads.\n"));
+    EXPECT_TRUE(ReadFile(c.spared) == before);
+    EXPECT_FALSE(fs::exists("out1.hdf5"));
+  }
+
+  // A link at an instant that is not chosen need not lead anywhere.
+  MakeInput({0, 1, 2, 3, 4});
+  ASSERT_EQ(mkfifo("pipe.h5", 0600), 0);
+  linkTo("pipe.h5", "/Results/temperature/T_00004")();
+  linkTo("nowhere.h5", "/Grid/VerticalZ/Vertical_00005")();
+  Extract(early + Temperature);
+  EXPECT_EQ(InstantsIn("out.hdf5"), (std::vector<int>{1, 2, 3}));
+
+  // One that leads into a later interval file is refused when it is read.
+  MakeInput({0, 1, 2, 3, 4});
+  linkTo("out2.hdf5", "/Results/temperature/T_00004")();
+  EXPECT_TRUE(Stopped(Run("INTERVAL : 1\nDT_INTERVAL : 7200\n" + Temperature),
+                      "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
+                      " An external link leads to a file that this run writes: out2.hdf5\n"));
+}
+
 TEST_F(Stops, ValuesKeptOutsideTheirFileAreNeverRead) {
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
   const std::string external = " This dataset keeps its values in external files: ";
