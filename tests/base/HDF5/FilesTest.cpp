@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include "platform/FileUse.h"
 #include "tests/base/HDF5/WithHDF5File.h"
 
 namespace korva::test {
@@ -39,6 +40,43 @@ TEST_F(HDF5Files, AFileThatCannotBeHadStopsTheRun) {
               " This is no regular file, so it cannot be opened: file.hdf5\n");
   EXPECT_STOP(ConstructHDF5(id, "/dev/zero", readWrite), "ConstructHDF5 - ModuleHDF5 - ERR03",
               " This is no regular file, so it cannot be opened: /dev/zero\n");
+}
+
+TEST_F(HDF5Files, EachPlaceOfALinkedFileIsJudgedAsTheLibraryOpensIt) {
+  // The library seeks "t.h5" in the folder of the file that holds the link, then in the working
+  // directory.
+  std::filesystem::create_directory("in");
+  H5Lcreate_external("t.h5", "/d", PlainFile::Create("in/file.hdf5"), "/x", H5P_DEFAULT,
+                     H5P_DEFAULT);
+  PlainFile::Create("t.h5").Put("/d", {2}, {1, 2});
+  const auto exists = [&] {
+    ConstructHDF5(id, "in/file.hdf5", AccessReadOnly);
+    bool exist = false;
+    GetHDF5DataSetExist(id, "/x", exist);
+    KillHDF5(id);
+    return exist;
+  };
+
+  // The first place holds no HDF5 file, so the library goes on to the next. Both were opened.
+  WriteFile("in/t.h5", "no HDF5 file");
+  EXPECT_EQ(ScreenOf([&] { EXPECT_TRUE(exists()); }), "");
+  EXPECT_TRUE(NotedFile("in/t.h5", FileUse::Read));
+  EXPECT_TRUE(NotedFile("t.h5", FileUse::Read));
+
+  // What the library meets first decides: a refusal there holds, though the next place would do.
+  const Outcome written = RunApart([&] {
+    NoteFileUse("in/t.h5", FileUse::Written);
+    if (exists()) std::_Exit(2);
+  });
+  EXPECT_EQ(written.Screen, " An external link leads to a file that this run writes: t.h5\n");
+  EXPECT_EQ(written.Status, 0);
+  std::filesystem::remove("in/t.h5");
+  ASSERT_EQ(mkfifo("in/t.h5", 0600), 0);
+  const Outcome pipe = RunApart([&] {
+    if (exists()) std::_Exit(2);
+  });
+  EXPECT_EQ(pipe.Screen, " An external link leads to no regular file: t.h5\n");
+  EXPECT_EQ(pipe.Status, 0);
 }
 
 TEST_F(HDF5Files, AFileThatIsOpenElsewhereIsNotReplaced) {
