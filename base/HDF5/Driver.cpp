@@ -135,11 +135,15 @@ int Compare(const H5FD_t* one, const H5FD_t* other) {
   return 0;
 }
 
+/// What the library's default driver offers, so that the library reads in the same way.
 herr_t Query(const H5FD_t*, unsigned long* flags) {
-  if (flags)
-    *flags = H5FD_FEAT_AGGREGATE_METADATA | H5FD_FEAT_ACCUMULATE_METADATA | H5FD_FEAT_DATA_SIEVE |
-             H5FD_FEAT_AGGREGATE_SMALLDATA | H5FD_FEAT_POSIX_COMPAT_HANDLE |
-             H5FD_FEAT_SUPPORTS_SWMR_IO | H5FD_FEAT_DEFAULT_VFD_COMPATIBLE;
+  if (!flags) return 0;
+  *flags = H5FD_FEAT_AGGREGATE_METADATA | H5FD_FEAT_ACCUMULATE_METADATA | H5FD_FEAT_DATA_SIEVE |
+           H5FD_FEAT_AGGREGATE_SMALLDATA | H5FD_FEAT_POSIX_COMPAT_HANDLE |
+           H5FD_FEAT_SUPPORTS_SWMR_IO;
+#ifdef H5FD_FEAT_DEFAULT_VFD_COMPATIBLE
+  *flags |= H5FD_FEAT_DEFAULT_VFD_COMPATIBLE;
+#endif
   return 0;
 }
 
@@ -209,14 +213,9 @@ herr_t Lock(H5FD_t* file, hbool_t forWriting) {
 
 herr_t Unlock(H5FD_t* file) { return LockWith(file, LOCK_UN); }
 
-/// Set member by member, which holds for the layouts of the class in every version: later ones
-/// added members.
+/// In the layout of the 1.10 series. Later series added members, and with them a version.
 H5FD_class_t MakeDriverClass() {
   H5FD_class_t made{};
-#if H5_VERSION_GE(1, 13, 2)
-  made.version = H5FD_CLASS_VERSION;
-  made.value = 421;  // in the range that the library leaves to programs
-#endif
   made.name = "korva_guarded";
   made.maxaddr = MaxAddress;
   made.fc_degree = H5F_CLOSE_WEAK;
