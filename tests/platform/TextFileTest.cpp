@@ -43,6 +43,8 @@ TEST_F(TextFile, LinesEndAtLineFeedAtCarriageReturnLineFeedOrWithTheFile) {
 }
 
 TEST_F(TextFile, OnlyRegularFilesOpen) {
+  // A pipe that opened for reading would wait for a writer.
+  const Deadline deadline;
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
   EXPECT_FALSE(OpenForReading(20, "missing"));
   for (const char* name : {".", "pipe", "/dev/zero"}) {

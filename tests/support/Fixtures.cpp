@@ -24,6 +24,15 @@ std::string Drain(std::FILE* file) {
   return text;
 }
 
+/// What a test that has run out of time leaves on standard error.
+std::string deadlineText;
+
+void EndForTakingTooLong(int) {
+  [[maybe_unused]] const auto written =
+      write(STDERR_FILENO, deadlineText.data(), deadlineText.size());
+  std::_Exit(1);
+}
+
 }  // namespace
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -60,6 +69,9 @@ Outcome RunApart(const std::function<void()>& action) {
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
+    // A process that waits for ever, as on a pipe, is ended by the alarm, which outlives an exec.
+    std::signal(SIGALRM, SIG_DFL);
+    alarm(TimeLimit);
     dup2(fileno(screen), STDOUT_FILENO);
     dup2(fileno(errors), STDERR_FILENO);
     action();
@@ -68,8 +80,24 @@ Outcome RunApart(const std::function<void()>& action) {
   }
   int status = -1;
   waitpid(child, &status, 0);
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+    ADD_FAILURE() << "The process was ended for taking longer than " << TimeLimit << " s";
   return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), Drain(screen),
           Drain(errors)};
+}
+
+Deadline::Deadline() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = test ? std::string(test->test_suite_name()) + '.' + test->name() : "";
+  deadlineText = "\nThe test " + name + " was ended for taking longer than " +
+                 std::to_string(TimeLimit) + " s\n";
+  std::signal(SIGALRM, EndForTakingTooLong);
+  alarm(TimeLimit);
+}
+
+Deadline::~Deadline() {
+  alarm(0);
+  std::signal(SIGALRM, SIG_DFL);
 }
 
 ::testing::AssertionResult Stopped(const Outcome& outcome, std::string_view text,

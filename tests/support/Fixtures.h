@@ -20,14 +20,29 @@ std::vector<std::string> Lines(const std::string& text);
 /// What `action` writes to standard output.
 std::string ScreenOf(const std::function<void()>& action);
 
+/// The seconds that a process of RunApart, and a test that could wait on a pipe, may take: so a
+/// wait fails at once. The slowest honest run, under the sanitizers, takes some 4.
+inline constexpr unsigned TimeLimit = 20;
+
 /// How a process ended.
 struct Outcome {
   int Status;  ///< The exit status, or 128 plus the signal.
   std::string Screen, Errors;
 };
 
-/// Runs `action` in a process of its own, which exits with 0 if it returns.
+/// Runs `action` in a process of its own, which exits with 0 if it returns. One that still runs
+/// after `TimeLimit` seconds, also after an exec, is ended, and the test fails.
 Outcome RunApart(const std::function<void()>& action);
+
+/// Ends the test process with a failure that says why, if it has not been destroyed `TimeLimit`
+/// seconds after it was made: for a test that could wait for ever in its own process.
+class Deadline {
+ public:
+  Deadline();
+  ~Deadline();
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+};
 
 /// Whether the process ended with status 1 and `text` as the last line of standard error, or with
 /// nothing there when `text` is empty, and had `screenPart` somewhere on its screen.

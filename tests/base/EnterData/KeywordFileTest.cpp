@@ -16,6 +16,7 @@ TEST_F(KeywordFile, LinesAreTakenApartAtTheirDelimiter) {
       {"KEY : /runs/a.dat", "/runs/a.dat"},
       {"KEY : found\nLATER :", "found"},
       {"\xEF\xBB\xBF KEY : after a mark", "after a mark"},
+      {"A : 1\n\xEF\xBB\xBFKEY : behind a mark that is not the first", "************"},
       {"\tKEY : hidden", "************"},
       {"key : other case\nKEYS : longer", "************"},
       {"", "************"},
@@ -64,9 +65,11 @@ TEST_F(KeywordFile, WhatCannotBeLoadedStopsTheRun) {
 
   const std::string longest = std::string(256, 'x') + " \t \t\r\n";
   Load(longest);
-  // A line is judged whole, however far out its keyword stands.
+  // A line is judged whole: however far out its keyword stands, and however many of its more than
+  // 10,000 characters are trailing blanks.
   for (const std::string& tooLong : {" " + longest, std::string(1'000'000, '\0'),
-                                     std::string(10'000, ' ') + "XY_WINDOW_OUTPUT : 1"})
+                                     std::string(10'000, ' ') + "XY_WINDOW_OUTPUT : 1",
+                                     "XY_WINDOW_OUTPUT : 1" + std::string(10'000, ' ')})
     EXPECT_STOP(Load(longest + "\n" + tooLong), "ModuleEnterData - ConstructEnterData - ERR05",
                 " File  : keywords.dat\n Line  :            3\n");
 
