@@ -37,11 +37,15 @@ void StopNote::PrintAll() {
 
 void Stop(std::string_view Text) {
   std::fflush(nullptr);
-  StopNote::PrintAll();
   // Taken out first, so that a stop inside the question does not ask it again.
   const auto lackedMemory = std::exchange(StopQuestion, nullptr);
   if (!Text.empty() && Text != OutOfMemoryText && lackedMemory && lackedMemory())
     Text = OutOfMemoryText;
+  // The notes would blame what the run was working on for the want of memory.
+  if (Text == OutOfMemoryText)
+    NewestNote = nullptr;
+  else
+    StopNote::PrintAll();
   if (!Text.empty()) std::fprintf(stderr, "%.*s\n", static_cast<int>(Text.size()), Text.data());
   // Taken out first, so that a stop inside the action does not run it again.
   if (const auto action = std::exchange(StopAction, nullptr)) action();

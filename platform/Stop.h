@@ -20,7 +20,8 @@ void SetStopQuestion(bool (*LackedMemory)());
 
 /// While it lives, a stop first writes `Line` to the screen, after the lines of the notes that
 /// were made before it and still live. It tells what the run was doing, where the stop itself
-/// cannot. Notes end in the reverse order of their making.
+/// cannot. A stop for want of memory writes no notes, since what the run was working on is not at
+/// fault. Notes end in the reverse order of their making.
 class StopNote {
  public:
   explicit StopNote(std::string Line);

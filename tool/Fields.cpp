@@ -51,9 +51,13 @@ constexpr double BytesPerName = 64;
 constexpr double WalkBytes = 1 * MiB, ListedBytesPerName = 320;
 /// The grid has two series at most: "OpenPoints" and "VerticalZ".
 constexpr double GridSeries = 2;
-/// Reading or writing a field takes up to this many times its size beside it: its chunk as stored,
-/// and zlib's output, which grows by doubling. Compressing takes zlib's state besides.
-constexpr double ChunkBytesPerByte = 2, DeflateBytes = 0.5 * MiB;
+/// Reading a field takes up to this many times its size beside it. The library reads the chunk as
+/// stored, which deflate leaves smaller than the field. Then zlib's output begins as large as that
+/// and doubles until the field fits, so it ends below twice the field; while it grows, the old and
+/// the new buffer live together. So a field of 10.08 MB, stored in 8.86 MB, took 8.86 + 8.86 + 17.7
+/// MB beside it. Writing takes less: a copy of the field and zlib's output, no larger, and zlib's
+/// state besides.
+constexpr double ChunkBytesPerByte = 4, DeflateBytes = 0.5 * MiB;
 
 std::string RangeText(char axis, Bounds range) {
   return Join(axis, " from ", std::to_string(range.Lower), " to ", std::to_string(range.Upper));

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "base/HDF5/Instance.h"
@@ -14,18 +15,29 @@ namespace korva {
 namespace {
 
 /// More than zlib takes for one stream, and than the library frees after a failed read of a small
-/// chunk.
+/// chunk or a failed close.
 constexpr double FilterProbeBytes = 1 << 20;
 
 /// What the entries of the library's latest failure tell.
 struct Failure {
   int SystemError = 0;  ///< The last that an entry records, or 0.
   bool SaysNoMemory = false, InFilter = false;
+  /// Whether the call that failed changes a file: it writes, flushes or creates. The outermost
+  /// entry names it.
+  bool ChangedFile = false;
 };
 
+/// Whether the failure that stops the run is that of a close.
+bool InClose = false;
+
 Failure LatestFailure() {
-  const auto visit = [](unsigned, const H5E_error2_t* entry, void* data) -> herr_t {
+  const auto visit = [](unsigned depth, const H5E_error2_t* entry, void* data) -> herr_t {
     auto& failure = *static_cast<Failure*>(data);
+    if (depth == 0 && entry->func_name) {
+      const std::string_view call = entry->func_name;
+      for (const std::string_view change : {"write", "flush", "create"})
+        failure.ChangedFile |= call.find(change) != std::string_view::npos;
+    }
     // The library records the system's error number in the text, after this label.
     constexpr std::string_view label = "errno = ";
     if (const char* found = entry->desc ? std::strstr(entry->desc, label.data()) : nullptr)
@@ -51,18 +63,26 @@ bool LibraryLackedMemory() {
   const Failure failure = LatestFailure();
   if (failure.SystemError == ENOMEM) return true;
   if (IsFullDisk(failure.SystemError)) return false;
-  return failure.SaysNoMemory || (failure.InFilter && !CanMap(FilterProbeBytes));
+  if (failure.SaysNoMemory) return true;
+  // A filter says no more than that it failed; a close that failed may not say why at all.
+  const bool untold = failure.InFilter || (InClose && failure.SystemError == 0);
+  return untold && !CanMap(FilterProbeBytes);
 }
 
 void AskLibraryAtStops() { SetStopQuestion(LibraryLackedMemory); }
 
 void StopOnLibraryFailure(std::string_view StopText) {
   AskLibraryAtStops();
-  const int error = LatestFailure().SystemError;
+  const Failure failure = LatestFailure();
+  const int error = failure.SystemError;
   if (IsFullDisk(error)) {
     AbandonLibrary();
     Print("The disk is full, or a limit on its use is reached: ", std::strerror(error));
     if (hdf5::CurrentHDF5Object) PrintWhole("Incomplete file: ", hdf5::CurrentHDF5Object->FileName);
+  } else if (failure.ChangedFile && LibraryLackedMemory()) {
+    // The library has met a failed allocation half way through changing a file, and a flush can
+    // then crash it.
+    AbandonLibrary();
   }
   Stop(StopText);
 }
@@ -82,6 +102,7 @@ void Handle::Close(std::string_view StopText) {
   const hid_t id = std::exchange(id_, H5I_INVALID_HID);
   if (H5Idec_ref(id) >= 0) return;
   if (id >= 0) AbandonLibrary();
+  InClose = id >= 0;
   StopOnLibraryFailure(StopText);
 }
 

@@ -7,13 +7,16 @@
 
 namespace korva {
 
-/// Stops the run after a failed library call. When the cause is a full disk, a line says so.
+/// Stops the run after a failed library call. When the cause is a full disk, a line says so. After
+/// a full disk, and after a want of memory in a call that writes, flushes or creates, the open
+/// files are left as they are, unflushed: the library may crash when it goes on.
 [[noreturn]] void StopOnLibraryFailure(std::string_view StopText);
 
 /// Whether the library's latest failure came of a want of memory: an entry of its error stack says
 /// that memory could not be had, in whatever part of the library, or that the system had none. A
-/// failed filter says no more than that it failed, which a damaged chunk also gives; it counts only
-/// where this process cannot map 1 MiB more even now. A full disk is never a want of memory.
+/// failed filter says no more than that it failed, which a damaged chunk also gives, and a failed
+/// close may name no cause at all; these count only where this process cannot map 1 MiB more even
+/// now. A full disk is never a want of memory.
 bool LibraryLackedMemory();
 
 /// From now on every stop with a text asks `LibraryLackedMemory` first, and when the answer is yes
@@ -41,8 +44,8 @@ class Handle {
   operator hid_t() const { return id_; }
   explicit operator bool() const { return id_ >= 0; }
 
-  /// Closes it now and stops the run if that fails. Closing is when buffered data are written, so
-  /// whatever was written to is closed this way.
+  /// Closes it now and stops the run if that fails, leaving the open files unflushed. Closing is
+  /// when buffered data are written, so whatever was written to is closed this way.
   void Close(std::string_view StopText);
 
  private:

@@ -3,13 +3,13 @@
 #include <sys/resource.h>
 
 #include <charconv>
+#include <cmath>
+#include <functional>
 
 #include "tests/tool/Fixture.h"
 
 namespace korva::test {
 namespace {
-
-using Memory = Extraction;
 
 // The address sanitizer reserves far more address space than any limit here.
 #ifndef __SANITIZE_ADDRESS__
@@ -23,47 +23,148 @@ long NumberAfter(const std::string& text, std::string_view label) {
   return number;
 }
 
+class Memory : public Extraction {
+ protected:
+  static Outcome RunUnder(const std::string& lines, long mebibytes);
+  /// What the run says it needs in all: it asks under a low limit first, then under what the
+  /// checks before the last one name.
+  static long NeedOf(const std::string& lines);
+};
+
+Outcome Memory::RunUnder(const std::string& lines, long mebibytes) {
+  return Run(lines, [&] {
+    const rlim_t bytes = static_cast<rlim_t>(mebibytes) << 20;
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+  });
+}
+
+long Memory::NeedOf(const std::string& lines) {
+  for (long mebibytes = 40; mebibytes < 2000;) {
+    const Outcome outcome = RunUnder(lines, mebibytes);
+    if (const long need = NumberAfter(outcome.Screen, "This run needs about "); need > 0)
+      return need;
+    const long least = NumberAfter(outcome.Screen, "This run needs at least ");
+    if (least <= mebibytes) break;
+    mebibytes = least;
+  }
+  ADD_FAILURE() << "no need named";
+  return 0;
+}
+
+/// Values that deflate stores in some nine tenths of their size, as it does real fields.
+Values Noisy(std::size_t count) {
+  Values values(count);
+  unsigned state = 1;
+  for (double& value : values) value = (state = state * 1103515245u + 12345u) >> 8;
+  return values;
+}
+
+/// One deflated chunk of extents `extents` in place of the dataset at `path`.
+void PutDeflated(const PlainFile& file, const std::string& path, const Extents& extents) {
+  const Handle deflated = Chunked(extents);
+  H5Pset_deflate(deflated, 6);
+  file.Remove(path);
+  PutUnits(file.Put(path, extents, Noisy(extents[0] * extents[1] * extents[2]), H5T_NATIVE_FLOAT,
+                    deflated),
+           "m");
+}
+
+/// An input of `count` instants, a minute apart, of a grid of 5 x 4 x 3 cells, with OpenPoints and
+/// one parameter. Its time datasets are stored as the suite stores them: deflated, with a range.
+void MakeLongInput(int count) {
+  const PlainFile file = PlainFile::Create("in.hdf5");
+  PutUnits(file.Put("/Grid/Bathymetry", {4, 5}, Cells(0, {1, 5, 1, 4, 0, 0})), "m");
+  PutUnits(file.Put("/Grid/WaterPoints", {3, 4, 5}, Cells(0, AllCells), H5T_NATIVE_INT), "-");
+  const Handle deflated = Chunked({6});
+  H5Pset_deflate(deflated, 6);
+  const Handle scalar{H5Screate(H5S_SCALAR)};
+  for (int n = 1; n <= count; ++n) {
+    const double minute = n - 1;
+    const Handle time = file.Put(Numbered("/Time/Time", n), {6},
+                                 {2010, 1, 1 + std::floor(minute / 1440),
+                                  std::fmod(std::floor(minute / 60), 24), std::fmod(minute, 60), 0},
+                                 H5T_NATIVE_FLOAT, deflated);
+    for (const char* name : {"Minimum", "Maximum"}) {
+      const float value = 0;
+      const Handle range{
+          H5Acreate2(time, name, H5T_NATIVE_FLOAT, scalar, H5P_DEFAULT, H5P_DEFAULT)};
+      H5Awrite(range, H5T_NATIVE_FLOAT, &value);
+    }
+    PutUnits(time, "YYYY/MM/DD HH:MM:SS");
+    PutUnits(file.Put(Numbered("/Grid/OpenPoints/OpenPoints", n), {3, 4, 5}, Cells(n, AllCells),
+                      H5T_NATIVE_INT),
+             "-");
+    PutUnits(file.Put(Numbered("/Results/temperature/T", n), {3, 4, 5}, Cells(n, AllCells)),
+             "degC");
+  }
+}
+
+const std::string AllMonth = "START_TIME : 2010 1 1 0 0 0\nEND_TIME : 2010 1 31 0 0 0\n";
+const std::string FirstTwo = "START_TIME : 2010 1 1 0 0 0\nEND_TIME : 2010 1 1 1 0 0\n";
+const std::string SmallWindow =
+    "XY_WINDOW_OUTPUT : 1\nXY_WINDOW_LIMITS : 1 1 2 2\nLAYERS_OUTPUT : 1\nLAYERS_MIN_MAX : 1 1\n";
+
 TEST_F(Memory, ALimitBelowTheNeedIsRefusedBeforeAnyOutputAndTheNeedSuffices) {
-  // A field of 4 MB, so that the run needs clearly more than reading its plan.
-  const Extents large{40, 100, 250};
+  const std::string earlier = "the output of an earlier run";
+  const struct {
+    const char* work;
+    std::function<void()> make;
+    std::string lines;
+    std::string_view series;
+    std::size_t instants;
+  } cases[] = {
+      // Each instant is read from one deflated chunk, beside one whole field for the window.
+      {"large fields of a grid series, cut to a window",
+       [] {
+         const PlainFile file = Input();
+         for (int n = 1; n <= 2; ++n)
+           PutDeflated(file, Numbered("/Grid/VerticalZ/Vertical", n), {12, 300, 400});
+       },
+       FirstTwo + SmallWindow + Temperature, "/Grid/VerticalZ", 2},
+      // The library's caches take their share for every dataset.
+      {"many small fields", [] { MakeLongInput(600); }, AllMonth + Temperature,
+       "/Results/temperature", 600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.work);
+    c.make();
+    WriteFile("out.hdf5", earlier);
+    const long need = NeedOf(c.lines);
+    const Outcome refused = RunUnder(c.lines, need - 1);
+    EXPECT_TRUE(Stopped(refused, "RequireRoom - ModuleOstrel - ERR10",
+                        "This run needs about " + std::to_string(need) + " MiB of memory"));
+    EXPECT_TRUE(ReadFile("out.hdf5") == earlier);
+    const Outcome passed = RunUnder(c.lines, need);
+    ASSERT_EQ(passed.Status, 0) << need << " MiB: " << passed.Screen << passed.Errors;
+    EXPECT_EQ(Output().Members(std::string(c.series)).size(), c.instants);
+    MakeInput({0, 1, 2, 3, 4});
+  }
+}
+
+TEST_F(Memory, AWantOfMemoryIsToldAsSuch) {
+  // Below what reading the time axis takes, the run is refused before it reads it.
+  MakeLongInput(3000);
+  const Outcome axis = RunUnder(AllMonth + Temperature, 40);
+  const long least = NumberAfter(axis.Screen, "This run needs at least ");
+  ASSERT_GT(least, 40);
+  EXPECT_TRUE(Stopped(RunUnder(AllMonth + Temperature, least - 1),
+                      "RequireRoom - ModuleOstrel - ERR10", "This run needs at least "));
+
+  // A damaged chunk is damage, under the least limit that the checks let through.
+  MakeInput({0, 1, 2, 3, 4});
   {
     const PlainFile file = Input();
-    file.Remove("/Results/temperature/T_00001");
-    PutUnits(file.Put("/Results/temperature/T_00001", large, {}), "degC");
+    for (int n = 1; n <= 2; ++n)
+      PutDeflated(file, Numbered("/Grid/VerticalZ/Vertical", n), {12, 300, 400});
+    const Handle dataset{H5Dopen2(file, "/Grid/VerticalZ/Vertical_00001", H5P_DEFAULT)};
+    const std::string damage(1000, 'x');
+    const hsize_t origin[3] = {0, 0, 0};
+    ASSERT_GE(H5Dwrite_chunk(dataset, H5P_DEFAULT, 0, origin, damage.size(), damage.data()), 0);
   }
-  const std::string earlier = "the output of an earlier run";
-  WriteFile("out.hdf5", earlier);
-  const auto runUnder = [&](long mebibytes) {
-    return Run(Temperature + "START_TIME : 2010 1 1 0 0 0\nEND_TIME : 2010 1 1 0 0 0\n", [&] {
-      const rlim_t bytes = static_cast<rlim_t>(mebibytes) << 20;
-      const rlimit limit{bytes, bytes};
-      setrlimit(RLIMIT_AS, &limit);
-    });
-  };
-  const auto expectRefused = [&](const Outcome& outcome, long mebibytes) {
-    EXPECT_TRUE(Stopped(outcome, "RequireRoom - ModuleOstrel - ERR10",
-                        " MiB of memory, but may have only " + std::to_string(mebibytes) + " MiB."))
-        << mebibytes << " MiB";
-    EXPECT_TRUE(ReadFile("out.hdf5") == earlier) << mebibytes << " MiB";
-  };
-
-  // From a limit below which the program cannot even be loaded or start, up to one at which the
-  // plan is made and the need of the whole run is known.
-  long need = -1, mebibytes = 16;
-  for (bool started = false;; ++mebibytes) {
-    ASSERT_LT(mebibytes, 100);
-    const Outcome outcome = runUnder(mebibytes);
-    started |= Contains(outcome.Screen, "This run needs ");
-    if (started)
-      expectRefused(outcome, mebibytes);
-    else
-      EXPECT_TRUE(outcome.Status == 127 || Stopped(outcome, "Out of memory.")) << mebibytes;
-    if ((need = NumberAfter(outcome.Screen, "This run needs about ")) > 0) break;
-  }
-  EXPECT_GT(need, mebibytes);
-  expectRefused(runUnder(need - 1), need - 1);
-  EXPECT_EQ(runUnder(need).Status, 0);
-  EXPECT_EQ(Output().ExtentsOf("/Results/temperature/temperature_00001"), large);
+  const std::string lines = FirstTwo + SmallWindow + Temperature;
+  EXPECT_TRUE(Stopped(RunUnder(lines, NeedOf(lines)), "HDF5ReadDataR4_3D - ModuleHDF5 - ERR08b",
+                      "Instant 1 cannot be read from the input: /Grid/VerticalZ/Vertical_00001"));
 }
 #endif
 
