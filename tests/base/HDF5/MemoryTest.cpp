@@ -51,6 +51,31 @@ TEST_F(HDF5Memory, AStopAfterAFailureForWantOfMemoryIsOutOfMemory) {
         << (c.entries.empty() ? "the probe alone" : c.entries.front().Text);
 }
 
+TEST_F(HDF5Memory, AWriteThatCouldNotHaveMemoryLeavesTheFilesUnflushed) {
+  // The library would crash when it went on flushing. After a read, what was written is kept.
+  for (const char* call : {"H5Dwrite", "H5Fflush", "H5Dread"}) {
+    const Outcome outcome = RunApart([&] {
+      Open(AccessCreate, {1, 1});
+      HDF5WriteDataI4_1D(id, "/g", "d", "-", Array<int, 1>({1, 1}));
+      H5Eclear2(H5E_DEFAULT);
+      // Pushed as the library pushes them: the innermost first, the call that failed last.
+      H5Epush2(H5E_DEFAULT, __FILE__, __func__, __LINE__, H5E_ERR_CLS, H5E_RESOURCE, H5E_CANTALLOC,
+               "unable to allocate space");
+      H5Epush2(H5E_DEFAULT, __FILE__, call, __LINE__, H5E_ERR_CLS, H5E_DATASET, H5E_CANTINIT,
+               "failed");
+      StopOnLibraryFailure(OwnStop);
+    });
+    EXPECT_TRUE(Stopped(outcome, "Out of memory.")) << call;
+    bool kept = false;
+    H5E_BEGIN_TRY {
+      const Handle file{H5Fopen(name, H5F_ACC_RDONLY, H5P_DEFAULT)};
+      kept = file && H5Lexists(file, "/g/d", H5P_DEFAULT) > 0;
+    }
+    H5E_END_TRY;
+    EXPECT_EQ(kept, std::string_view(call) == "H5Dread") << call;
+  }
+}
+
 // The address sanitizer reserves far more address space than any limit here.
 #ifndef __SANITIZE_ADDRESS__
 TEST_F(HDF5Memory, AFailedFilterIsAWantOfMemoryWhereNoneCanBeHad) {
