@@ -20,7 +20,10 @@ void GetHDF5FileAccess(int* Create, int* ReadOnly = nullptr, int* ReadWrite = nu
 void RequireUnlocked(const std::string& FileName, std::string_view StopText);
 
 /// Creates or opens a file. `HDF5ID` must be 0 or less and receives the identifier. With an unknown
-/// access code the object has no file, and the first operation that needs one stops the run.
+/// access code the object has no file, and the first operation that needs one stops the run. A file
+/// opened to be read, or read and written, goes through the guarded driver, with the files that its
+/// external links lead to: one that is no regular file stops the run (ERR02, ERR03) after a line
+/// that names it.
 void ConstructHDF5(int& HDF5ID, std::string_view FileName, int Access, int* STAT = nullptr);
 
 struct HDF5Limits {
