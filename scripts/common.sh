@@ -2,7 +2,7 @@
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(getconf _NPROCESSORS_ONLN)
-build_packages=(g++ make cmake libhdf5-dev)
+build_packages=(g++ make cmake pkgconf libhdf5-dev)
 
 # install_missing PACKAGE...: installs those of the Debian packages that are not there yet. What the
 # installer prints goes into a log in the temporary folder, which is shown only when it fails.

@@ -49,15 +49,15 @@ void RequireShort(std::string_view text, std::string_view path) {
 /// Stops the run, naming the link, when there is nothing at its end that can be opened.
 int TypeBehindLinks(const ExtractInstance& instance, int type, const std::string& path,
                     std::string_view stopText) {
-  if (type != H5G_LINK && type != H5G_UDLINK) return type;
+  if (type != TypeSoftLink && type != TypeUserLink) return type;
   const Handle target{H5Oopen(instance.FileID, path.c_str(), GuardedLinks().Object)};
   switch (target ? H5Iget_type(target) : H5I_BADID) {
     case H5I_GROUP:
-      return H5G_GROUP;
+      return TypeGroup;
     case H5I_DATASET:
-      return H5G_DATASET;
+      return TypeDataset;
     case H5I_DATATYPE:
-      return H5G_TYPE;
+      return TypeNamedDatatype;
     default:
       PrintWhole("This link leads to nothing that can be opened: ", path);
       Stop(stopText);
@@ -109,11 +109,11 @@ void InquireParameters(ExtractInstance& Instance) {
     }
     constexpr std::string_view stopText = "InquireParameters - ModuleOstrel - ERR30";
     std::string first;
-    int type = H5G_UNKNOWN;
+    int type = TypeUnknown;
     GetHDF5ObjectInfo(Instance.InputHDF5ID, item.Group, 1, first, type);
     RequireNoBlankAtEnds(item.Group, first, stopText);
     const std::string path = PathOf(item.Group, first);
-    if (TypeBehindLinks(Instance, type, path, stopText) != H5G_DATASET) {
+    if (TypeBehindLinks(Instance, type, path, stopText) != TypeDataset) {
       PrintWhole("This field of ", item.Name, " is not a dataset: ", path);
       Stop(stopText);
     }
@@ -131,7 +131,7 @@ void InquireSubGroup(ExtractInstance& Instance, const std::string& GroupName) {
 
   for (int position = 1; position <= count; ++position) {
     std::string member;
-    int type = H5G_UNKNOWN;
+    int type = TypeUnknown;
     GetHDF5ObjectInfo(Instance.InputHDF5ID, GroupName, position, member, type);
     if (GroupName == "/" && member < GridGroup) continue;
     if (GroupName == "/" && member > GridGroup) return AnnounceIfNotExtracted(member);
@@ -139,10 +139,10 @@ void InquireSubGroup(ExtractInstance& Instance, const std::string& GroupName) {
     RequireNoBlankAtEnds(GroupName, member, "InquireSubGroup - ModuleOstrel - ERR20");
     const std::string path = PathOf(GroupName, member);
     type = TypeBehindLinks(Instance, type, path, "InquireSubGroup - ModuleOstrel - ERR20");
-    if (type == H5G_GROUP) {
+    if (type == TypeGroup) {
       RequireShort(path, path);
       InquireSubGroup(Instance, path);
-    } else if (type == H5G_DATASET || type == H5G_UNKNOWN) {
+    } else if (type == TypeDataset || type == TypeUnknown) {
       RequireShort(member, path);
       ExtractItem& item = timeDependent
                               ? AddItem(Instance.GridTimeDependentItems, GroupName, holder)

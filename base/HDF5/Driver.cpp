@@ -12,6 +12,7 @@
 #include <new>
 
 #include "base/HDF5/Handle.h"
+#include "base/HDF5/Versions.h"
 #include "platform/FileUse.h"
 #include "platform/Screen.h"
 
@@ -22,6 +23,8 @@ namespace {
 struct Search {
   std::string Stored;  ///< As the link stores it; empty for a file opened by its own name.
   bool Quiet = false;
+  /// Whether a file opened by its own name is noted as read; the file of a link always is.
+  bool NotesRead = false;
   bool Refused = false;  ///< Then every further place of this search is refused as well.
 };
 
@@ -117,7 +120,7 @@ H5FD_t* Open(const char* name, unsigned flags, hid_t, haddr_t) {
     return give(nullptr);
   }
   file->EndOfFile = static_cast<haddr_t>(status.st_size);
-  NoteFileUse(name, FileUse::Read);
+  if (Current.NotesRead || !Current.Stored.empty()) NoteFileUse(name, FileUse::Read);
   return &file->Public;
 }
 
@@ -192,7 +195,7 @@ herr_t Write(H5FD_t* file, H5FD_mem_t, hid_t, haddr_t address, std::size_t size,
   return 0;
 }
 
-herr_t Truncate(H5FD_t* file, hid_t, hbool_t) {
+herr_t Truncate(H5FD_t* file, hid_t, bool) {
   GuardedFile& guarded = *Of(file);
   if (guarded.EndOfAddresses == guarded.EndOfFile) return 0;
   if (ftruncate(guarded.Descriptor, static_cast<off_t>(guarded.EndOfAddresses)) != 0)
@@ -207,15 +210,16 @@ herr_t LockWith(H5FD_t* file, int operation) {
   return Fail("Lock", H5E_BADFILE, "unable to lock or unlock file", "", errno);
 }
 
-herr_t Lock(H5FD_t* file, hbool_t forWriting) {
+herr_t Lock(H5FD_t* file, bool forWriting) {
   return LockWith(file, forWriting ? LOCK_EX : LOCK_SH);
 }
 
 herr_t Unlock(H5FD_t* file) { return LockWith(file, LOCK_UN); }
 
-/// In the layout of the 1.10 series. Later series added members, and with them a version.
+/// Members that a series lacks or that the driver does not need stay empty, as the library allows.
 H5FD_class_t MakeDriverClass() {
   H5FD_class_t made{};
+  MarkDriverClass(made);
   made.name = "korva_guarded";
   made.maxaddr = MaxAddress;
   made.fc_degree = H5F_CLOSE_WEAK;
@@ -249,6 +253,10 @@ hid_t GuardedFileAccess() {
     const hid_t access =
         Checked(H5Pcreate(H5P_FILE_ACCESS), "OpenThroughDriver - ModuleHDF5 - ERR02");
     Checked(H5Pset_driver(access, driver, nullptr), "OpenThroughDriver - ModuleHDF5 - ERR03");
+    // The oldest format that holds what is written, as older readers of the suite expect: newer
+    // series begin later by default.
+    Checked(H5Pset_libver_bounds(access, H5F_LIBVER_EARLIEST, H5F_LIBVER_LATEST),
+            "OpenThroughDriver - ModuleHDF5 - ERR04");
     return access;
   }();
   return made;
@@ -256,8 +264,20 @@ hid_t GuardedFileAccess() {
 
 hid_t OpenThroughDriver(const std::string& Name, unsigned Flags) {
   const hid_t access = GuardedFileAccess();
-  Current = {};
+  Current = {.Stored = {}, .NotesRead = true};
   return H5Fopen(Name.c_str(), Flags, access);
+}
+
+hid_t CreateThroughDriver(const std::string& Name) {
+  const hid_t access = GuardedFileAccess();
+  Current = {};
+  return H5Fcreate(Name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
+}
+
+hid_t ReopenThroughDriver(const std::string& Name) {
+  const hid_t access = GuardedFileAccess();
+  Current = {};
+  return H5Fopen(Name.c_str(), H5F_ACC_RDWR, access);
 }
 
 void BeginLinkSearch(const char* Stored, bool Quiet) { Current = {Stored, Quiet}; }

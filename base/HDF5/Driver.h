@@ -1,5 +1,5 @@
-// The file driver through which the input is opened, and every file that a link of it leads to.
-// Private to the module.
+// The file driver through which every file of the module is made or opened, and every file that a
+// link of them leads to. Private to the module.
 #pragma once
 
 #include <hdf5.h>
@@ -8,8 +8,8 @@
 
 namespace korva::hdf5 {
 
-/// The file access properties that choose the guarded driver. They are made on first use and last
-/// until the process ends.
+/// The file access properties that choose the guarded driver, and the oldest file format that holds
+/// what is written. They are made on first use and last until the process ends.
 hid_t GuardedFileAccess();
 
 /// Opens the file `Name` through the guarded driver, read-only or with `H5F_ACC_RDWR`; negative
@@ -24,6 +24,13 @@ hid_t GuardedFileAccess();
 /// fails every further place of the same search, so that the open fails even where a later place
 /// would have opened: what the library meets first decides.
 hid_t OpenThroughDriver(const std::string& Name, unsigned Flags);
+
+/// Makes the file `Name`, replacing one that is there, through the same driver, so that the
+/// library knows it for the same file when it is opened again while open. Not noted as read.
+hid_t CreateThroughDriver(const std::string& Name);
+
+/// Opens a file again for writing after a flush, not noted as read: it was noted when first opened.
+hid_t ReopenThroughDriver(const std::string& Name);
 
 /// Tells the driver that the library now seeks the file of an external link that stores the name
 /// `Stored`. While `Quiet`, a refusal prints nothing.

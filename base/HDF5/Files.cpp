@@ -57,12 +57,11 @@ void ConstructHDF5(int& HDF5ID, std::string_view FileName, int Access, int* STAT
   SetStopAction(CloseOpenFiles);
   ForgetAllListings();
 
-  const char* name = file.FileName.c_str();
   if (Access == AccessCreate) {
     constexpr std::string_view stopText = "ConstructHDF5 - ModuleHDF5 - ERR01";
     // The library would empty the file first, and only then find that it is locked.
     RequireUnlocked(file.FileName, stopText);
-    file.FileID = Checked(H5Fcreate(name, H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), stopText);
+    file.FileID = Checked(CreateThroughDriver(file.FileName), stopText);
   } else if (Access == AccessReadOnly) {
     constexpr std::string_view stopText = "ConstructHDF5 - ModuleHDF5 - ERR02";
     file.FileID = Checked(OpenThroughDriver(file.FileName, H5F_ACC_RDONLY), stopText);
@@ -97,8 +96,8 @@ void HDF5FlushMemory(int HDF5ID, int* STAT) {
   if (!file) return;
   Checked(H5Fflush(file->FileID, H5F_SCOPE_LOCAL), "HDF5FlushMemory - ModuleHDF5 - ERR01");
   Close(*file, "HDF5FlushMemory - ModuleHDF5 - ERR02");
-  file->FileID = Checked(H5Fopen(file->FileName.c_str(), H5F_ACC_RDWR, H5P_DEFAULT),
-                         "HDF5FlushMemory - ModuleHDF5 - ERR03");
+  file->FileID =
+      Checked(ReopenThroughDriver(file->FileName), "HDF5FlushMemory - ModuleHDF5 - ERR03");
 }
 
 void KillHDF5(int& HDF5ID, int* STAT) {

@@ -5,6 +5,7 @@
 #include "base/HDF5/Attributes.h"
 #include "base/HDF5/Instance.h"
 #include "base/HDF5/Links.h"
+#include "base/HDF5/Versions.h"
 #include "platform/Text.h"
 
 namespace korva::hdf5 {
@@ -59,11 +60,11 @@ const std::vector<std::string>* ListMembers(const OpenedGroup& Group) {
   const std::pair key(Group.FileID, std::string(Group.Path));
   Listings.erase(key);
   std::vector<std::string> names;
-  const auto append = [](hid_t, const char* name, const H5L_info_t*, void* list) -> herr_t {
+  const auto append = [](hid_t, const char* name, const LinkInfo*, void* list) -> herr_t {
     static_cast<std::vector<std::string>*>(list)->emplace_back(name);
     return 0;
   };
-  if (H5Literate(Group.ID, H5_INDEX_NAME, H5_ITER_INC, nullptr, append, &names) < 0) return nullptr;
+  if (VisitLinks(Group.ID, append, &names) < 0) return nullptr;
   return &(Listings[key] = {std::move(names), IsInWritableFile(Group.ID)}).Names;
 }
 

@@ -6,6 +6,7 @@
 #include "base/HDF5/Instance.h"
 #include "base/HDF5/Links.h"
 #include "base/HDF5/Transfer.h"
+#include "base/HDF5/Versions.h"
 #include "platform/Stop.h"
 #include "platform/Text.h"
 
@@ -27,27 +28,36 @@ std::string MemberAt(const OpenedGroup& group, int position) {
   return inside ? (*members)[position - 1] : "";
 }
 
-H5G_obj_t TypeOfLink(hid_t group, const std::string& member) {
-  H5G_stat_t status;
-  const bool known = !member.empty() && H5Gget_objinfo(group, member.c_str(), false, &status) >= 0;
-  return known ? status.type : H5G_UNKNOWN;
-}
-
 /// A soft or external link is the object it leads to, if any.
-H5G_obj_t TypeOfObject(hid_t group, const std::string& member) {
-  H5O_info_t object;
+int TypeOfObject(hid_t group, const std::string& member, hid_t linkAccess) {
+  ObjectInfo object;
   const bool known =
-      !member.empty() && H5Oget_info_by_name2(group, member.c_str(), &object, H5O_INFO_BASIC,
-                                              GuardedLinks().Object) >= 0;
+      !member.empty() && GetObjectInfo(group, member.c_str(), &object, linkAccess) >= 0;
   switch (known ? object.type : H5O_TYPE_UNKNOWN) {
     case H5O_TYPE_GROUP:
-      return H5G_GROUP;
+      return TypeGroup;
     case H5O_TYPE_DATASET:
-      return H5G_DATASET;
+      return TypeDataset;
     case H5O_TYPE_NAMED_DATATYPE:
-      return H5G_TYPE;
+      return TypeNamedDatatype;
     default:
-      return H5G_UNKNOWN;
+      return TypeUnknown;
+  }
+}
+
+/// A soft or external link is told as such; a hard link is the object it leads to. Neither kind is
+/// followed, so no other file is opened.
+int TypeOfLink(hid_t group, const std::string& member) {
+  LinkInfo link;
+  if (member.empty() || GetLinkInfo(group, member.c_str(), &link, H5P_DEFAULT) < 0)
+    return TypeUnknown;
+  switch (link.type) {
+    case H5L_TYPE_HARD:
+      return TypeOfObject(group, member, H5P_DEFAULT);
+    case H5L_TYPE_SOFT:
+      return TypeSoftLink;
+    default:
+      return TypeUserLink;
   }
 }
 
@@ -119,7 +129,7 @@ void GetHDF5GroupID(int HDF5ID, std::string_view FatherGroupName, int GroupPosit
             GroupName = MemberAt(group, GroupPosition);
             const bool wanted = Results.Units || Results.Rank || Results.Dimensions;
             // A link to a dataset is read as the dataset, so it is described as one.
-            if (wanted && TypeOfObject(group.ID, GroupName) == H5G_DATASET)
+            if (wanted && TypeOfObject(group.ID, GroupName, GuardedLinks().Object) == TypeDataset)
               DescribeDataset(group, GroupName, Results);
           });
 }
@@ -148,9 +158,9 @@ void GetHDF5DataSetExist(int HDF5ID, std::string_view DataSetName, bool& Exist, 
   if (!file) return;
   SetErrorPrinting(false);
   // Asked without opening it, so that nothing of its values is read.
-  H5O_info_t object;
-  Exist = H5Oget_info_by_name2(file->FileID, std::string(TrimRight(DataSetName)).c_str(), &object,
-                               H5O_INFO_BASIC, GuardedLinks().Object) >= 0 &&
+  ObjectInfo object;
+  Exist = GetObjectInfo(file->FileID, std::string(TrimRight(DataSetName)).c_str(), &object,
+                        GuardedLinks().Object) >= 0 &&
           object.type == H5O_TYPE_DATASET;
 }
 

@@ -34,8 +34,18 @@ struct DatasetResults {
 void GetHDF5GroupID(int HDF5ID, std::string_view FatherGroupName, int GroupPosition,
                     std::string& GroupName, const DatasetResults& Results = {});
 
-/// The name of a member and the library's code for its type (H5G_GROUP, H5G_DATASET, H5G_TYPE,
-/// H5G_LINK, H5G_UDLINK); empty and H5G_UNKNOWN for a position outside the group.
+/// The library's codes for the type of a member, of H5G_obj_t, which it keeps only among its
+/// deprecated names.
+inline constexpr int TypeUnknown = -1;
+inline constexpr int TypeGroup = 0;
+inline constexpr int TypeDataset = 1;
+inline constexpr int TypeNamedDatatype = 2;
+inline constexpr int TypeSoftLink = 3;
+inline constexpr int TypeUserLink = 4;  ///< An external link is one.
+
+/// The name of a member and the code for its type; empty and `TypeUnknown` for a position outside
+/// the group. A link is not followed: a soft one gives `TypeSoftLink`, an external one
+/// `TypeUserLink`.
 void GetHDF5ObjectInfo(int HDF5ID, std::string_view FatherGroupName, int GroupPosition,
                        std::string& GroupName, int& GroupType, int* STAT = nullptr);
 

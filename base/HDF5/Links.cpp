@@ -4,6 +4,7 @@
 
 #include "base/HDF5/Driver.h"
 #include "base/HDF5/Instance.h"
+#include "base/HDF5/Versions.h"
 #include "platform/Screen.h"
 #include "platform/Stop.h"
 #include "platform/Text.h"
@@ -55,15 +56,15 @@ void FollowMemberLinks(hid_t FileID, const std::string& GroupPath) {
   hdf5::SetErrorPrinting(false);
   const Handle group{H5Gopen2(FileID, GroupPath.c_str(), GuardedLinks().Group)};
   std::vector<std::string> linked;
-  const auto collect = [](hid_t, const char* name, const H5L_info_t* link, void* list) -> herr_t {
+  const auto collect = [](hid_t, const char* name, const hdf5::LinkInfo* link, void* list) -> herr_t {
     if (link->type != H5L_TYPE_HARD)
       static_cast<std::vector<std::string>*>(list)->emplace_back(name);
     return 0;
   };
-  if (group) H5Literate(group, H5_INDEX_NAME, H5_ITER_INC, nullptr, collect, &linked);
+  if (group) hdf5::VisitLinks(group, collect, &linked);
   for (const std::string& name : linked) {
-    H5O_info_t object;
-    H5Oget_info_by_name2(group, name.c_str(), &object, H5O_INFO_BASIC, GuardedLinks().Object);
+    hdf5::ObjectInfo object;
+    hdf5::GetObjectInfo(group, name.c_str(), &object, GuardedLinks().Object);
   }
   hdf5::SetErrorPrinting(true);
   QuietLinks = false;
@@ -76,9 +77,7 @@ Handle OpenDataset(hid_t Location, std::string_view GroupPath, const std::string
   // The creation properties tell, but asking for them costs a quarter of what opening and closing
   // the dataset cost. So a dataset that stores bytes in the file, which a virtual one never does,
   // and whose header lists no external files is taken at once.
-  H5O_info_t object;
-  Checked(H5Oget_info2(dataset, &object, H5O_INFO_HDR), StopText);
-  const bool listsFiles = (object.hdr.mesg.present >> ExternalFileListMessage) & 1;
+  const bool listsFiles = Checked(hdf5::HeaderHolds(dataset, ExternalFileListMessage), StopText);
   if (!listsFiles && H5Dget_storage_size(dataset) > 0) return dataset;
   const Handle creation{Checked(H5Dget_create_plist(dataset), StopText)};
   const bool isVirtual = Checked(H5Pget_layout(creation), StopText) == H5D_VIRTUAL;

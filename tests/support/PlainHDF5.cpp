@@ -7,6 +7,8 @@
 
 #include <numeric>
 
+#include "base/HDF5/Versions.h"
+
 namespace korva::test {
 namespace {
 
@@ -63,12 +65,11 @@ void PlainFile::Remove(const std::string& path) const {
 
 Names PlainFile::Members(const std::string& group) const {
   Names names;
-  const auto append = [](hid_t, const char* name, const H5L_info_t*, void* list) -> herr_t {
+  const auto append = [](hid_t, const char* name, const hdf5::LinkInfo*, void* list) -> herr_t {
     static_cast<Names*>(list)->push_back(name);
     return 0;
   };
-  H5Literate_by_name(file_, group.c_str(), H5_INDEX_NAME, H5_ITER_INC, nullptr, append, &names,
-                     H5P_DEFAULT);
+  hdf5::VisitLinksByName(file_, group.c_str(), append, &names, H5P_DEFAULT);
   return names;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "base/HDF5/Versions.h"
 #include "platform/Machine.h"
 #include "tests/tool/Fixture.h"
 
@@ -31,10 +32,9 @@ void Rename(const PlainFile& file, const std::string& path, const std::string& t
 
 /// Gives the dataspace message of a dataset a version that does not exist.
 void SpoilDataspace(const std::string& fileName, const std::string& path) {
-  H5G_stat_t status;
-  H5Gget_objinfo(PlainFile::Open(fileName), path.c_str(), true, &status);
+  const haddr_t address = hdf5::AddressOf(PlainFile::Open(fileName), path.c_str());
   std::string bytes = ReadFile(fileName);
-  bytes.at(status.objno[0] + 24) = 9;  // behind the headers of the object and of its first message
+  bytes.at(address + 24) = 9;  // behind the headers of the object and of its first message
   WriteFile(fileName, bytes);
 }
 
@@ -46,16 +46,16 @@ void ClaimExtents(const std::string& fileName, const std::string& path, const Ex
       for (int shift = 0; shift < 64; shift += 8) bytes += static_cast<char>(extent >> shift);
     return bytes;
   };
-  H5O_info_t object;
+  haddr_t address;
   Extents extents;
   {
     const PlainFile file = PlainFile::Open(fileName);
-    H5Oget_info_by_name2(file, path.c_str(), &object, H5O_INFO_BASIC, H5P_DEFAULT);
+    address = hdf5::AddressOf(file, path.c_str());
     extents = file.ExtentsOf(path);
   }
   std::string bytes = ReadFile(fileName);
   // In the dataspace message of the object's header, the maximum extents follow the extents.
-  const std::size_t at = bytes.find(bytesOf(extents) + bytesOf(extents), object.addr);
+  const std::size_t at = bytes.find(bytesOf(extents) + bytesOf(extents), address);
   ASSERT_NE(at, std::string::npos) << path;
   bytes.replace(at, claimed.size() * 8, bytesOf(claimed));
   WriteFile(fileName, bytes);

@@ -45,10 +45,10 @@ TEST_F(HDF5Inquiries, MembersAreDescribedByPositionInNameOrder) {
   EXPECT_EQ(status, StatusOk);
 
   using Object = std::pair<std::string, int>;
-  EXPECT_EQ(Info("/g", 3), Object("depth", H5G_DATASET));
-  EXPECT_EQ(Info("/g", 4), Object("sub", H5G_GROUP));
-  EXPECT_EQ(Info("/g", 5), Object("to depth", H5G_LINK));
-  EXPECT_EQ(Info("/g", 6), Object("", H5G_UNKNOWN));
+  EXPECT_EQ(Info("/g", 3), Object("depth", TypeDataset));
+  EXPECT_EQ(Info("/g", 4), Object("sub", TypeGroup));
+  EXPECT_EQ(Info("/g", 5), Object("to depth", TypeSoftLink));
+  EXPECT_EQ(Info("/g", 6), Object("", TypeUnknown));
   EXPECT_STOP(At("/none", 1), "GetHDF5GroupID - ModuleHDF5 - ERR10");
 }
 
@@ -134,7 +134,7 @@ TEST_F(HDF5Inquiries, WritingAndVisitingTakeTimeInProportionToTheGroup) {
     const float start = CPUSeconds();
     for (int n = 1; n <= count; ++n) HDF5WriteDataI4_1D(id, group, "d", "-", value, n);
     const float written = CPUSeconds();
-    for (int n = 1; n <= count; ++n) EXPECT_EQ(Info(group, n).second, H5G_DATASET);
+    for (int n = 1; n <= count; ++n) EXPECT_EQ(Info(group, n).second, TypeDataset);
     return std::pair((written - start) / count, (CPUSeconds() - written) / count);
   };
   const auto [smallWrite, smallVisit] = secondsEach("/small", 1000);

@@ -1,0 +1,102 @@
+// What differs between the series of the HDF5 library that the module is built with, in one place:
+// the 1.10 series lacks the current forms of these calls. Private to the module, and used by its
+// tests.
+#pragma once
+
+#include <hdf5.h>
+
+namespace korva::hdf5 {
+
+#if H5_VERSION_GE(1, 12, 0)
+
+using LinkInfo = H5L_info2_t;
+using LinkVisit = H5L_iterate2_t;
+using ObjectInfo = H5O_info2_t;
+
+inline herr_t VisitLinks(hid_t Group, LinkVisit Visit, void* Data) {
+  return H5Literate2(Group, H5_INDEX_NAME, H5_ITER_INC, nullptr, Visit, Data);
+}
+
+inline herr_t VisitLinksByName(hid_t Location, const char* Group, LinkVisit Visit, void* Data,
+                               hid_t LinkAccess) {
+  return H5Literate_by_name2(Location, Group, H5_INDEX_NAME, H5_ITER_INC, nullptr, Visit, Data,
+                             LinkAccess);
+}
+
+inline herr_t GetLinkInfo(hid_t Location, const char* Name, LinkInfo* Info, hid_t LinkAccess) {
+  return H5Lget_info2(Location, Name, Info, LinkAccess);
+}
+
+/// The type of the object, and the other basic facts.
+inline herr_t GetObjectInfo(hid_t Location, const char* Name, ObjectInfo* Info, hid_t LinkAccess) {
+  return H5Oget_info_by_name3(Location, Name, Info, H5O_INFO_BASIC, LinkAccess);
+}
+
+/// Whether the header of the object holds a message of the type `Message` of the file format;
+/// negative when that cannot be read.
+inline htri_t HeaderHolds(hid_t Object, unsigned Message) {
+  H5O_native_info_t info;
+  if (H5Oget_native_info(Object, &info, H5O_NATIVE_INFO_HDR) < 0) return -1;
+  return (info.hdr.mesg.present >> Message) & 1;
+}
+
+/// Where the header of the object begins in its file; `HADDR_UNDEF` when that cannot be told.
+inline haddr_t AddressOf(hid_t Location, const char* Name) {
+  ObjectInfo info;
+  haddr_t address = HADDR_UNDEF;
+  if (GetObjectInfo(Location, Name, &info, H5P_DEFAULT) < 0 ||
+      H5VLnative_token_to_addr(Location, info.token, &address) < 0)
+    return HADDR_UNDEF;
+  return address;
+}
+
+#else
+
+using LinkInfo = H5L_info_t;
+using LinkVisit = H5L_iterate_t;
+using ObjectInfo = H5O_info_t;
+
+inline herr_t VisitLinks(hid_t Group, LinkVisit Visit, void* Data) {
+  return H5Literate(Group, H5_INDEX_NAME, H5_ITER_INC, nullptr, Visit, Data);
+}
+
+inline herr_t VisitLinksByName(hid_t Location, const char* Group, LinkVisit Visit, void* Data,
+                               hid_t LinkAccess) {
+  return H5Literate_by_name(Location, Group, H5_INDEX_NAME, H5_ITER_INC, nullptr, Visit, Data,
+                            LinkAccess);
+}
+
+inline herr_t GetLinkInfo(hid_t Location, const char* Name, LinkInfo* Info, hid_t LinkAccess) {
+  return H5Lget_info(Location, Name, Info, LinkAccess);
+}
+
+inline herr_t GetObjectInfo(hid_t Location, const char* Name, ObjectInfo* Info, hid_t LinkAccess) {
+  return H5Oget_info_by_name2(Location, Name, Info, H5O_INFO_BASIC, LinkAccess);
+}
+
+inline htri_t HeaderHolds(hid_t Object, unsigned Message) {
+  H5O_info_t info;
+  if (H5Oget_info2(Object, &info, H5O_INFO_HDR) < 0) return -1;
+  return (info.hdr.mesg.present >> Message) & 1;
+}
+
+inline haddr_t AddressOf(hid_t Location, const char* Name) {
+  ObjectInfo info;
+  return GetObjectInfo(Location, Name, &info, H5P_DEFAULT) < 0 ? HADDR_UNDEF : info.addr;
+}
+
+#endif
+
+/// Marks a file driver's class with the layout that it is written for and with a number in the range
+/// that the library leaves to programs' own drivers, where the series asks for them: the 1.10
+/// series knows neither.
+inline void MarkDriverClass(H5FD_class_t& Class) {
+#ifdef H5FD_CLASS_VERSION
+  Class.version = H5FD_CLASS_VERSION;
+  Class.value = H5_VFD_RESERVED + 173;
+#else
+  static_cast<void>(Class);
+#endif
+}
+
+}  // namespace korva::hdf5
