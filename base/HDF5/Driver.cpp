@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <new>
 
@@ -22,6 +23,7 @@ namespace {
 /// What the library seeks at the moment: a file by its own name, or the file of an external link.
 struct Search {
   std::string Stored;  ///< As the link stores it; empty for a file opened by its own name.
+  std::string Named;   ///< That own name, as the caller gave it.
   bool Quiet = false;
   /// Whether a file opened by its own name is noted as read; the file of a link always is.
   bool NotesRead = false;
@@ -62,7 +64,7 @@ herr_t Fail(const char* function, hid_t minor, const char* what, const std::stri
 H5FD_t* Refuse(const char* name, bool written) {
   if (!Current.Quiet && !Current.Refused) {
     if (Current.Stored.empty())
-      PrintWhole("This is no regular file, so it cannot be opened: ", name);
+      PrintWhole("This is no regular file, so it cannot be opened: ", Current.Named);
     else
       PrintWhole(written ? "An external link leads to a file that this run writes: "
                          : "An external link leads to no regular file: ",
@@ -120,7 +122,10 @@ H5FD_t* Open(const char* name, unsigned flags, hid_t, haddr_t) {
     return give(nullptr);
   }
   file->EndOfFile = static_cast<haddr_t>(status.st_size);
-  if (Current.NotesRead || !Current.Stored.empty()) NoteFileUse(name, FileUse::Read);
+  if (!Current.Stored.empty())
+    NoteFileUse(name, FileUse::Read);
+  else if (Current.NotesRead)
+    NoteFileUse(Current.Named, FileUse::Read);
   return &file->Public;
 }
 
@@ -241,6 +246,16 @@ H5FD_class_t MakeDriverClass() {
   return made;
 }
 
+/// The library names the folder of a file from the name that it is given, and cannot do so for a
+/// relative one under a working directory of 1,024 characters or more: then it seeks linked files
+/// elsewhere first, and the 2.x series even ends the process at the first dataset. An absolute name
+/// spares that. Where the working directory cannot be had, the name stays as it is.
+std::string NameForLibrary(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+  return error ? name : absolute.string();
+}
+
 }  // namespace
 
 hid_t GuardedFileAccess() {
@@ -264,22 +279,24 @@ hid_t GuardedFileAccess() {
 
 hid_t OpenThroughDriver(const std::string& Name, unsigned Flags) {
   const hid_t access = GuardedFileAccess();
-  Current = {.Stored = {}, .NotesRead = true};
-  return H5Fopen(Name.c_str(), Flags, access);
+  Current = {.Stored = {}, .Named = Name, .NotesRead = true};
+  return H5Fopen(NameForLibrary(Name).c_str(), Flags, access);
 }
 
 hid_t CreateThroughDriver(const std::string& Name) {
   const hid_t access = GuardedFileAccess();
-  Current = {};
-  return H5Fcreate(Name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
+  Current = {.Stored = {}, .Named = Name};
+  return H5Fcreate(NameForLibrary(Name).c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
 }
 
 hid_t ReopenThroughDriver(const std::string& Name) {
   const hid_t access = GuardedFileAccess();
-  Current = {};
-  return H5Fopen(Name.c_str(), H5F_ACC_RDWR, access);
+  Current = {.Stored = {}, .Named = Name};
+  return H5Fopen(NameForLibrary(Name).c_str(), H5F_ACC_RDWR, access);
 }
 
-void BeginLinkSearch(const char* Stored, bool Quiet) { Current = {Stored, Quiet}; }
+void BeginLinkSearch(const char* Stored, bool Quiet) {
+  Current = {.Stored = Stored, .Named = {}, .Quiet = Quiet};
+}
 
 }  // namespace korva::hdf5

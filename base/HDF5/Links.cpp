@@ -56,7 +56,8 @@ void FollowMemberLinks(hid_t FileID, const std::string& GroupPath) {
   hdf5::SetErrorPrinting(false);
   const Handle group{H5Gopen2(FileID, GroupPath.c_str(), GuardedLinks().Group)};
   std::vector<std::string> linked;
-  const auto collect = [](hid_t, const char* name, const hdf5::LinkInfo* link, void* list) -> herr_t {
+  const auto collect = [](hid_t, const char* name, const hdf5::LinkInfo* link,
+                          void* list) -> herr_t {
     if (link->type != H5L_TYPE_HARD)
       static_cast<std::vector<std::string>*>(list)->emplace_back(name);
     return 0;

@@ -87,8 +87,8 @@ inline haddr_t AddressOf(hid_t Location, const char* Name) {
 
 #endif
 
-/// Marks a file driver's class with the layout that it is written for and with a number in the range
-/// that the library leaves to programs' own drivers, where the series asks for them: the 1.10
+/// Marks a file driver's class with the layout that it is written for and with a number in the
+/// range that the library leaves to programs' own drivers, where the series asks for them: the 1.10
 /// series knows neither.
 inline void MarkDriverClass(H5FD_class_t& Class) {
 #ifdef H5FD_CLASS_VERSION

@@ -5,12 +5,22 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <numeric>
 
 #include "base/HDF5/Versions.h"
 
 namespace korva::test {
 namespace {
+
+std::string Absolute(const std::string& name) { return std::filesystem::absolute(name).string(); }
+
+/// Access in the oldest format that holds what is written; the 2.x series begins later by default.
+Handle Oldest() {
+  Handle access{H5Pcreate(H5P_FILE_ACCESS)};
+  H5Pset_libver_bounds(access, H5F_LIBVER_EARLIEST, H5F_LIBVER_LATEST);
+  return access;
+}
 
 Handle Space(const Extents& extents) {
   return Handle{H5Screate_simple(static_cast<int>(extents.size()), extents.data(), nullptr)};
@@ -31,17 +41,17 @@ Values Counting(double first, std::size_t count) {
 }
 
 PlainFile PlainFile::Create(const std::string& name) {
-  return PlainFile{H5Fcreate(name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT)};
+  return PlainFile{H5Fcreate(Absolute(name).c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, Oldest())};
 }
 
 PlainFile PlainFile::CreateNewest(const std::string& name) {
   const Handle access{H5Pcreate(H5P_FILE_ACCESS)};
   H5Pset_libver_bounds(access, H5F_LIBVER_LATEST, H5F_LIBVER_LATEST);
-  return PlainFile{H5Fcreate(name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access)};
+  return PlainFile{H5Fcreate(Absolute(name).c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access)};
 }
 
 PlainFile PlainFile::Open(const std::string& name, unsigned access) {
-  return PlainFile{H5Fopen(name.c_str(), access, H5P_DEFAULT)};
+  return PlainFile{H5Fopen(Absolute(name).c_str(), access, Oldest())};
 }
 
 Handle PlainFile::Put(const std::string& path, const Extents& extents, const Values& values,

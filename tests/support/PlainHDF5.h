@@ -18,8 +18,17 @@ using Names = std::vector<std::string>;
 /// `count` values from `first`, one apart.
 Values Counting(double first, std::size_t count);
 
+/// Whether the library, seeking the file of an external link, goes on to its next place after one
+/// that holds a file which it then cannot open, such as no HDF5 file: the 1.10 series does, and
+/// from 1.14 on such a file ends the search.
+inline constexpr bool SearchGoesPastAFileItCannotOpen = !H5_VERSION_GE(1, 14, 0);
+
+/// Opened under absolute names, as the module opens them: under a working directory of 1,024
+/// characters or more, the library cannot otherwise name their folder, and the 2.x series then
+/// ends the process at the first dataset.
 class PlainFile {
  public:
+  /// What these write is in the oldest format that holds it, as in results files of the suite.
   static PlainFile Create(const std::string& name);
   /// In the newest format, which keeps links in no order and marks a file that is being written.
   static PlainFile CreateNewest(const std::string& name);

@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <numeric>
 #include <optional>
 
 #include "base/HDF5/Versions.h"
@@ -90,7 +92,9 @@ void Overextend(const std::string& path, const Extents& stored, const Extents& c
   {
     const PlainFile file = PlainFile::Open("in.hdf5", H5F_ACC_RDWR);
     file.Remove(path);
-    PutUnits(file.Put(path, stored, Counting(1, 30), H5T_NATIVE_FLOAT, Chunked(stored)), "-");
+    const std::size_t cells =
+        std::reduce(stored.begin(), stored.end(), hsize_t{1}, std::multiplies{});
+    PutUnits(file.Put(path, stored, Counting(1, cells), H5T_NATIVE_FLOAT, Chunked(stored)), "-");
   }
   ClaimExtents("in.hdf5", path, claimed);
 }
@@ -374,8 +378,15 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
     fs::rename("in.hdf5", "in/in.hdf5");
   };
   const std::string refused = " An external link leads to no regular file: ";
+  const std::string nothing = " This link leads to nothing that can be opened: /Grid/Bathymetry\n";
   const std::string signature = "\x89HDF\r\n\x1a\n";
   std::optional<PlainFile> writer;
+  // Where the library opens a file at one place and then cannot read it, it goes on to the next
+  // place or ends the search there, as its series does. These cases name the screen after a pipe
+  // at that next place; the other ending is a link that leads nowhere.
+  const auto behind = [&](const std::string& screen) {
+    return SearchGoesPastAFileItCannotOpen ? screen : nothing;
+  };
   const struct {
     std::function<void()> prepare;
     std::string stored, screen;
@@ -384,9 +395,9 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
       {[&] { pipe(absolute); }, absolute, refused + absolute + "\n", nullptr},
       {[&] { pipe("in/t.h5"); }, "t.h5", refused + "t.h5\n", nullptr},
       {[&] { pipe("t.h5"); }, "t.h5", refused + "t.h5\n", nullptr},
-      // The library passes over what is no HDF5 file, and tries the next place.
-      {[&] { text("in/t.h5"), pipe("t.h5"); }, "t.h5", refused + "t.h5\n", nullptr},
-      {[&] { text(absolute), pipe("in/t.h5"); }, absolute, refused + absolute + "\n", nullptr},
+      {[&] { text("in/t.h5"), pipe("t.h5"); }, "t.h5", behind(refused + "t.h5\n"), nullptr},
+      {[&] { text(absolute), pipe("in/t.h5"); }, absolute, behind(refused + absolute + "\n"),
+       nullptr},
       {[&] { good("in/t.h5"), pipe("pre/t.h5"); }, "t.h5", refused + "t.h5\n", "pre"},
       {[&] {
          {
@@ -396,19 +407,18 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
          }
          text("sub/b.h5"), pipe("b.h5");
        },
-       "sub/a.h5", refused + "b.h5\n", nullptr},
-      {[&] { fs::create_directory("in/t.h5"); }, "t.h5",
-       " This link leads to nothing that can be opened: /Grid/Bathymetry\n", nullptr},
+       "sub/a.h5", behind(refused + "b.h5\n"), nullptr},
+      {[&] { fs::create_directory("in/t.h5"); }, "t.h5", nothing, nullptr},
       // The first place holds no file that the library opens, and the next one is a pipe.
       {[&] { WriteFile("in/t.h5", signature + std::string(2000, 'x')), pipe("t.h5"); }, "t.h5",
-       refused + "t.h5\n", nullptr},
+       behind(refused + "t.h5\n"), nullptr},
       {[&] {
          WriteFile("in/t.h5", std::string(512, 'x') + signature + std::string(2000, 'x'));
          pipe("t.h5");
        },
-       "t.h5", refused + "t.h5\n", nullptr},
+       "t.h5", behind(refused + "t.h5\n"), nullptr},
       {[&] { good("in/t.h5"), fs::resize_file("in/t.h5", 1200), pipe("t.h5"); }, "t.h5",
-       refused + "t.h5\n", nullptr},
+       behind(refused + "t.h5\n"), nullptr},
       {[&] {
          // A writer that died left its file marked as being written.
          RunApart([&] {
@@ -419,11 +429,11 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
          });
          pipe("t.h5");
        },
-       "t.h5", refused + "t.h5\n", nullptr},
+       "t.h5", behind(refused + "t.h5\n"), nullptr},
       {[&] {
          good("in/t.h5"), writer.emplace(PlainFile::Open("in/t.h5", H5F_ACC_RDWR)), pipe("t.h5");
        },
-       "t.h5", refused + "t.h5\n", nullptr},
+       "t.h5", behind(refused + "t.h5\n"), nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -460,14 +470,16 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
     firstIsDamaged ? (text("in/t.h5"), good("t.h5")) : good("in/t.h5");
     const std::string read = firstIsDamaged ? "t.h5" : "in/t.h5";
     const std::string before = ReadFile(read);
+    const bool found = !firstIsDamaged || SearchGoesPastAFileItCannotOpen;
     EXPECT_TRUE(Stopped(Run("FILENAME : in/in.hdf5\nOUTPUTFILENAME : " + read + "\n" + Whole),
-                        Tag("PrepareOutput", 10), " Output file: " + read + "\n"))
+                        found ? Tag("PrepareOutput", 10) : Tag("InquireSubGroup", 20),
+                        found ? " Output file: " + read + "\n" : nothing))
         << read;
     EXPECT_TRUE(ReadFile(read) == before) << read;
   }
 
-  // Under a working directory whose name is too long for the library to build the folder of the
-  // input, it seeks the file in the working directory first.
+  // Under a working directory whose name is longer than the library's buffer for it, the file is
+  // still sought in the folder of the input first.
   fs::path deep = fs::current_path();
   while (deep.string().size() < 1100) deep /= std::string(100, 'd');
   fs::create_directories(deep / "in");
@@ -475,8 +487,8 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
   linked("t.h5");
   good("in/t.h5");
   pipe("t.h5");
-  EXPECT_TRUE(Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("InquireSubGroup", 20),
-                      refused + "t.h5\n"));
+  Extract("FILENAME : in/in.hdf5\n" + Whole);
+  EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
 }
 
 TEST_F(Stops, NoExternalLinkLeadsIntoAnOutput) {
@@ -726,10 +738,12 @@ TEST_F(Stops, ADatasetThatCannotBeReadIsNamedWithItsInstant) {
        "cannot be read from the input: /Grid/WaterPoints\n"},
       {intoGroup("/Time/Time_00002"), "HDF5ReadDataR4_1D - ModuleHDF5 - ERR05",
        " Instant 2 cannot be read from the input: /Time/Time_00002\n"},
+      // From the 1.14 series on, the library refuses to open such a dataset; before, to read it.
       {[] {
          Overextend("/Results/temperature/T_00002", {1, 4, 5}, {3, 4, 5});
        },
-       "HDF5ReadDataR4_3D - ModuleHDF5 - ERR08b",
+       H5_VERSION_GE(1, 14, 0) ? "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05"
+                               : "HDF5ReadDataR4_3D - ModuleHDF5 - ERR08b",
        " Instant 2 cannot be read from the input: /Results/temperature/T_00002\n"},
       {[] { Rename(Input(), "/Results/temperature/T_00003", "/Results/temperature/T_00003 "); },
        "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",

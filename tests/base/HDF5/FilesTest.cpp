@@ -57,11 +57,12 @@ TEST_F(HDF5Files, EachPlaceOfALinkedFileIsJudgedAsTheLibraryOpensIt) {
     return exist;
   };
 
-  // The first place holds no HDF5 file, so the library goes on to the next. Both were opened.
+  // The first place holds no HDF5 file, which is opened and noted. The 1.10 series goes on to the
+  // next place, which is opened and noted too; later series end the search there.
   WriteFile("in/t.h5", "no HDF5 file");
-  EXPECT_EQ(ScreenOf([&] { EXPECT_TRUE(exists()); }), "");
+  EXPECT_EQ(ScreenOf([&] { EXPECT_EQ(exists(), SearchGoesPastAFileItCannotOpen); }), "");
   EXPECT_TRUE(NotedFile("in/t.h5", FileUse::Read));
-  EXPECT_TRUE(NotedFile("t.h5", FileUse::Read));
+  EXPECT_EQ(NotedFile("t.h5", FileUse::Read).has_value(), SearchGoesPastAFileItCannotOpen);
 
   // What the library meets first decides: a refusal there holds, though the next place would do.
   const Outcome written = RunApart([&] {
