@@ -80,6 +80,36 @@ TEST_F(HDF5Files, EachPlaceOfALinkedFileIsJudgedAsTheLibraryOpensIt) {
   EXPECT_EQ(pipe.Status, 0);
 }
 
+TEST_F(HDF5Files, AFileOpenedTwiceIsOneFileInEveryOrder) {
+  const struct {
+    int first, second;
+  } cases[] = {
+      {AccessCreate, AccessReadWrite},    {AccessCreate, AccessReadOnly},
+      {AccessReadWrite, AccessReadWrite}, {AccessReadWrite, AccessReadOnly},
+      {AccessReadOnly, AccessReadOnly},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
+    PlainFile::Create(name).PutGroup("/kept");
+    Open(c.first);
+    int other = 0;
+    ConstructHDF5(other, name, c.second, &status);
+    EXPECT_EQ(status, StatusOk);
+    // What one handle writes, the other sees at once.
+    const bool writes = c.first != AccessReadOnly;
+    if (writes) HDF5CreateGroup(id, "/made");
+    bool exists = false;
+    GetHDF5GroupExist(other, writes ? "/made" : "/kept", exists);
+    EXPECT_TRUE(exists);
+    KillHDF5(other);
+    KillHDF5(id);
+    const Names kept = c.first == AccessCreate ? Names{"made"}
+                       : writes                ? Names{"kept", "made"}
+                                               : Names{"kept"};
+    EXPECT_EQ(PlainFile::Open(name).Members("/"), kept);
+  }
+}
+
 TEST_F(HDF5Files, AFileThatIsOpenElsewhereIsNotReplaced) {
   PlainFile::Create(name).PutGroup("/kept");
   const std::string before = ReadFile(name);
