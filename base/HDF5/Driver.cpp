@@ -85,8 +85,20 @@ H5FD_t* Judged(const char* name, const struct stat& status) {
   return nullptr;
 }
 
+/// Whether the library can name the folder of a file that it opens under this name: not for a
+/// relative one under a working directory of 1,024 characters or more.
+bool FolderCanBeNamed(const char* name) {
+  char folder[1024];
+  return name[0] == '/' || getcwd(folder, sizeof folder) != nullptr;
+}
+
 H5FD_t* Open(const char* name, unsigned flags, hid_t, haddr_t) {
   if (Current.Refused) return Refuse(name, false);
+  // The file of a link is sought under names that the library makes, some of them relative.
+  if (LibraryNeedsTheFolderOfEveryFile && !Current.Stored.empty() && !FolderCanBeNamed(name)) {
+    Fail("Open", H5E_CANTOPENFILE, "unable to name the folder of the file", name, ENAMETOOLONG);
+    return nullptr;
+  }
   // A device is not even opened, since opening some of them has effects.
   struct stat status {};
   if (stat(name, &status) == 0 && !S_ISREG(status.st_mode)) return Judged(name, status);

@@ -22,7 +22,9 @@ hid_t GuardedFileAccess();
 /// so is a file that this run writes, when a link leads to it. Each file that it opens is noted as
 /// read. A refusal prints a line that names the file, or the link as it stores its file, and
 /// fails every further place of the same search, so that the open fails even where a later place
-/// would have opened: what the library meets first decides.
+/// would have opened: what the library meets first decides. From the 2.x series on, a place of a
+/// link under a relative name is passed over under a working directory of 1,024 characters or
+/// more, where the library could not name its folder and would end the process.
 hid_t OpenThroughDriver(const std::string& Name, unsigned Flags);
 
 /// Makes the file `Name`, replacing one that is there, through the same driver, so that the

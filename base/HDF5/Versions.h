@@ -87,6 +87,11 @@ inline haddr_t AddressOf(hid_t Location, const char* Name) {
 
 #endif
 
+/// Whether the library ends the process, by a failed assertion, at the first dataset of a file
+/// whose folder it could not name when it opened it: the 2.x series does as Debian builds it, and
+/// earlier ones then only seek that file's own linked files elsewhere.
+inline constexpr bool LibraryNeedsTheFolderOfEveryFile = H5_VERSION_GE(2, 0, 0);
+
 /// Marks a file driver's class with the layout that it is written for and with a number in the
 /// range that the library leaves to programs' own drivers, where the series asks for them: the 1.10
 /// series knows neither.

@@ -16,6 +16,8 @@
 namespace korva::test {
 namespace {
 
+using hdf5::LibraryNeedsTheFolderOfEveryFile;
+
 namespace fs = std::filesystem;
 
 std::string Tag(const std::string& routine, int number) {
@@ -489,6 +491,18 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
   pipe("t.h5");
   Extract("FILENAME : in/in.hdf5\n" + Whole);
   EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
+  // A file that the library finds under a relative name, here in the working directory, is read
+  // where the library can name its folder, and else passed over.
+  fs::remove("in/t.h5");
+  fs::remove("t.h5");
+  good("t.h5");
+  if (LibraryNeedsTheFolderOfEveryFile) {
+    EXPECT_TRUE(
+        Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("InquireSubGroup", 20), nothing));
+  } else {
+    Extract("FILENAME : in/in.hdf5\n" + Whole);
+    EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
+  }
 }
 
 TEST_F(Stops, NoExternalLinkLeadsIntoAnOutput) {

@@ -21,7 +21,7 @@ TEST_F(HDF5Files, ObjectsAreRegisteredButTheModuleIsNot) {
   KillHDF5(other);
   KillHDF5(other, &status);
   EXPECT_EQ(status, StatusOff);
-  EXPECT_GT(H5Fis_hdf5("other.hdf5"), 0);
+  EXPECT_GE(static_cast<hid_t>(PlainFile::Open("other.hdf5")), 0);
   EXPECT_STOP(HDF5FlushMemory(2), "ModuleHDF5 - LocateObjHDF5 - ERR01");
   EXPECT_STOP(Open(AccessCreate), "ModuleHDF5 - ConstructHDF5 - ERR99");
 }
