@@ -12,25 +12,10 @@ namespace korva::hdf5 {
 using LinkInfo = H5L_info2_t;
 using LinkVisit = H5L_iterate2_t;
 using ObjectInfo = H5O_info2_t;
-
-inline herr_t VisitLinks(hid_t Group, LinkVisit Visit, void* Data) {
-  return H5Literate2(Group, H5_INDEX_NAME, H5_ITER_INC, nullptr, Visit, Data);
-}
-
-inline herr_t VisitLinksByName(hid_t Location, const char* Group, LinkVisit Visit, void* Data,
-                               hid_t LinkAccess) {
-  return H5Literate_by_name2(Location, Group, H5_INDEX_NAME, H5_ITER_INC, nullptr, Visit, Data,
-                             LinkAccess);
-}
-
-inline herr_t GetLinkInfo(hid_t Location, const char* Name, LinkInfo* Info, hid_t LinkAccess) {
-  return H5Lget_info2(Location, Name, Info, LinkAccess);
-}
-
-/// The type of the object, and the other basic facts.
-inline herr_t GetObjectInfo(hid_t Location, const char* Name, ObjectInfo* Info, hid_t LinkAccess) {
-  return H5Oget_info_by_name3(Location, Name, Info, H5O_INFO_BASIC, LinkAccess);
-}
+inline constexpr auto& IterateLinks = H5Literate2;
+inline constexpr auto& IterateLinksByName = H5Literate_by_name2;
+inline constexpr auto& LinkInfoByName = H5Lget_info2;
+inline constexpr auto& ObjectInfoByName = H5Oget_info_by_name3;
 
 /// Whether the header of the object holds a message of the type `Message` of the file format;
 /// negative when that cannot be read.
@@ -40,14 +25,10 @@ inline htri_t HeaderHolds(hid_t Object, unsigned Message) {
   return (info.hdr.mesg.present >> Message) & 1;
 }
 
-/// Where the header of the object begins in its file; `HADDR_UNDEF` when that cannot be told.
-inline haddr_t AddressOf(hid_t Location, const char* Name) {
-  ObjectInfo info;
+/// Where the header of an object begins in its file; `HADDR_UNDEF` when that cannot be told.
+inline haddr_t AddressOf(hid_t Location, const ObjectInfo& Info) {
   haddr_t address = HADDR_UNDEF;
-  if (GetObjectInfo(Location, Name, &info, H5P_DEFAULT) < 0 ||
-      H5VLnative_token_to_addr(Location, info.token, &address) < 0)
-    return HADDR_UNDEF;
-  return address;
+  return H5VLnative_token_to_addr(Location, Info.token, &address) < 0 ? HADDR_UNDEF : address;
 }
 
 #else
@@ -55,24 +36,10 @@ inline haddr_t AddressOf(hid_t Location, const char* Name) {
 using LinkInfo = H5L_info_t;
 using LinkVisit = H5L_iterate_t;
 using ObjectInfo = H5O_info_t;
-
-inline herr_t VisitLinks(hid_t Group, LinkVisit Visit, void* Data) {
-  return H5Literate(Group, H5_INDEX_NAME, H5_ITER_INC, nullptr, Visit, Data);
-}
-
-inline herr_t VisitLinksByName(hid_t Location, const char* Group, LinkVisit Visit, void* Data,
-                               hid_t LinkAccess) {
-  return H5Literate_by_name(Location, Group, H5_INDEX_NAME, H5_ITER_INC, nullptr, Visit, Data,
-                            LinkAccess);
-}
-
-inline herr_t GetLinkInfo(hid_t Location, const char* Name, LinkInfo* Info, hid_t LinkAccess) {
-  return H5Lget_info(Location, Name, Info, LinkAccess);
-}
-
-inline herr_t GetObjectInfo(hid_t Location, const char* Name, ObjectInfo* Info, hid_t LinkAccess) {
-  return H5Oget_info_by_name2(Location, Name, Info, H5O_INFO_BASIC, LinkAccess);
-}
+inline constexpr auto& IterateLinks = H5Literate;
+inline constexpr auto& IterateLinksByName = H5Literate_by_name;
+inline constexpr auto& LinkInfoByName = H5Lget_info;
+inline constexpr auto& ObjectInfoByName = H5Oget_info_by_name2;
 
 inline htri_t HeaderHolds(hid_t Object, unsigned Message) {
   H5O_info_t info;
@@ -80,12 +47,37 @@ inline htri_t HeaderHolds(hid_t Object, unsigned Message) {
   return (info.hdr.mesg.present >> Message) & 1;
 }
 
-inline haddr_t AddressOf(hid_t Location, const char* Name) {
-  ObjectInfo info;
-  return GetObjectInfo(Location, Name, &info, H5P_DEFAULT) < 0 ? HADDR_UNDEF : info.addr;
-}
+inline haddr_t AddressOf(hid_t, const ObjectInfo& Info) { return Info.addr; }
 
 #endif
+
+/// The members of a group in ascending order of their names.
+inline herr_t VisitLinks(hid_t Group, LinkVisit Visit, void* Data) {
+  return IterateLinks(Group, H5_INDEX_NAME, H5_ITER_INC, nullptr, Visit, Data);
+}
+
+inline herr_t VisitLinksByName(hid_t Location, const char* Group, LinkVisit Visit, void* Data,
+                               hid_t LinkAccess) {
+  return IterateLinksByName(Location, Group, H5_INDEX_NAME, H5_ITER_INC, nullptr, Visit, Data,
+                            LinkAccess);
+}
+
+inline herr_t GetLinkInfo(hid_t Location, const char* Name, LinkInfo* Info, hid_t LinkAccess) {
+  return LinkInfoByName(Location, Name, Info, LinkAccess);
+}
+
+/// The type of the object, and the other basic facts.
+inline herr_t GetObjectInfo(hid_t Location, const char* Name, ObjectInfo* Info, hid_t LinkAccess) {
+  return ObjectInfoByName(Location, Name, Info, H5O_INFO_BASIC, LinkAccess);
+}
+
+/// Where the header of the object `Name` begins in its file; `HADDR_UNDEF` when that cannot be
+/// told.
+inline haddr_t AddressOf(hid_t Location, const char* Name) {
+  ObjectInfo info;
+  return GetObjectInfo(Location, Name, &info, H5P_DEFAULT) < 0 ? HADDR_UNDEF
+                                                               : AddressOf(Location, info);
+}
 
 /// Whether the library ends the process, by a failed assertion, at the first dataset of a file
 /// whose folder it could not name when it opened it: the 2.x series does as Debian builds it, and
