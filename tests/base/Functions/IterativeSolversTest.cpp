@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "base/ModuleFunctions.h"
+#include "tests/support/Draws.h"
 #include "tests/support/Fixtures.h"
 
 namespace korva::test {
@@ -42,7 +43,7 @@ struct FivePointProblem {
     Complete();
   }
 
-  float Between(float low, float high) { return std::uniform_real_distribution(low, high)(Random); }
+  float Between(float low, float high) { return static_cast<float>(Uniform(Random, low, high)); }
 
   template <class T>
   static T& At(const Array<T, 3>& field, Point p, Point step = {}, int count = 0) {
@@ -324,9 +325,10 @@ TEST(IterativeSolvers, StopOnDirectionsThatAreNotTheThreeAxes) {
 }
 
 TEST(IterativeSolvers, StabilisedReportsTheRawResidualAndOneIterationLessPerPlane) {
+  // On hundreds of draws of these Laplacians, one iteration left more than 5 % of a plane's first
+  // residual and two left less than 1.2 %: every plane takes two.
   FivePointProblem problem(Uneven, 0, 1);
-  const auto lines =
-      Lines(problem.Screen(Method::Stabilised, {.MaxIterations = 2, .Tolerance = 0.01f}));
+  const auto lines = Lines(problem.Screen(Method::Stabilised, {.Tolerance = 0.025f}));
   ASSERT_EQ(lines.size(), 2u);
   const double residual = problem.Residual();
   EXPECT_NEAR(std::stod(lines[0].substr(lines[0].find(':') + 1)), residual, 0.01 * residual);

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "base/ModuleFunctions.h"
+#include "tests/support/Draws.h"
 #include "tests/support/Fixtures.h"
 
 namespace korva::test {
@@ -172,7 +173,7 @@ class Transport3D : public ::testing::Test {
     Box<Rank> box;
     std::copy_n(Shape.begin(), Rank, box.begin());
     auto array = Array<T, Rank>::Over(box);
-    for (T& x : array) x = static_cast<T>(std::uniform_real_distribution(least, greatest)(random_));
+    for (T& x : array) x = static_cast<T>(Uniform(random_, least, greatest));
     return array;
   }
 

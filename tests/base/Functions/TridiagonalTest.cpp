@@ -4,6 +4,7 @@
 #include <random>
 
 #include "base/ModuleFunctions.h"
+#include "tests/support/Draws.h"
 #include "tests/support/Fixtures.h"
 
 namespace korva::test {
@@ -20,21 +21,21 @@ struct ThomasField {
     X.Fill(Untouched);
     Expected.Fill(Untouched);
     std::minstd_rand random;
-    std::uniform_real_distribution<float> between(-1, 1);
-    Expected.Section(solved).ForEach([&](float& value) { value = between(random); });
+    const auto between = [&] { return static_cast<float>(Uniform(random, -1, 1)); };
+    Expected.Section(solved).ForEach([&](float& value) { value = between(); });
     const int di = axis == 0, dj = axis == 1, dk = axis == 2;
     for (int k = solved[2].Lower; k <= solved[2].Upper; ++k)
       for (int j = solved[1].Lower; j <= solved[1].Upper; ++j)
         for (int i = solved[0].Lower; i <= solved[0].Upper; ++i) {
           const int n = std::array{i, j, k}[axis];
-          E(i, j, k) = 4 + between(random);
+          E(i, j, k) = 4 + between();
           Ti(i, j, k) = E(i, j, k) * Expected(i, j, k);
           if (n > solved[axis].Lower) {
-            D(i, j, k) = between(random);
+            D(i, j, k) = between();
             Ti(i, j, k) += D(i, j, k) * Expected(i - di, j - dj, k - dk);
           }
           if (n < solved[axis].Upper) {
-            F(i, j, k) = between(random);
+            F(i, j, k) = between();
             Ti(i, j, k) += F(i, j, k) * Expected(i + di, j + dj, k + dk);
           }
         }
