@@ -57,7 +57,7 @@ void ReadBlock(const Selection& from, View<float, Rank> values, std::string_view
     Stop(stopText);
   }
   Box<Rank> box;
-  std::copy_n(from.Block.begin(), std::min<std::size_t>(Rank, from.Block.size()), box.begin());
+  for (int d = 0; d < Rank && d < std::ssize(from.Block); ++d) box[d] = from.Block[d];
   if (from.Block.size() < Rank || !values.Contains(box))
     StopOutsideArray(from.Name, from.Block, values.Shape(), stopText);
 
