@@ -36,7 +36,7 @@ TEST(Stop, AWantOfMemoryBlamesNothingThatTheRunWasWorkingOn) {
 }
 
 // The address sanitizer reserves far more address space than any limit here.
-#ifndef __SANITIZE_ADDRESS__
+#ifndef OSTREL_ADDRESS_SANITIZER
 TEST(Machine, MemoryThatTheAllocatorKeepsFreeIsNotInUse) {
   const Outcome outcome = RunApart([] {
     const rlimit limit{rlim_t{4} << 30, rlim_t{4} << 30};

@@ -9,6 +9,17 @@
 #include <string_view>
 #include <vector>
 
+// Set where the address sanitizer is built in, which reserves far more address space than any
+// limit of a test and reports a failed allocation itself. GCC says so with a macro, Clang only as
+// a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTREL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace korva::test {
 
 std::string ReadFile(const std::filesystem::path& path);

@@ -12,7 +12,7 @@ namespace korva::test {
 namespace {
 
 // The address sanitizer reserves far more address space than any limit here.
-#ifndef __SANITIZE_ADDRESS__
+#ifndef OSTREL_ADDRESS_SANITIZER
 
 /// The number that follows `label` in `text`, or -1.
 long NumberAfter(const std::string& text, std::string_view label) {

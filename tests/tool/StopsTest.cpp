@@ -782,7 +782,7 @@ TEST_F(Stops, ADatasetThatCannotBeReadIsNamedWithItsInstant) {
 }
 
 // The address sanitizer reserves far more address space than any limit here.
-#ifndef __SANITIZE_ADDRESS__
+#ifndef OSTREL_ADDRESS_SANITIZER
 TEST_F(Stops, AWantOfMemoryIsNotTakenForDamage) {
   {
     // One deflated chunk, which the library inflates into memory of its own.

@@ -97,7 +97,7 @@ TEST_F(RunControl, UnitsAreHandedOutFromNineAndTakenBack) {
 }
 
 // The address sanitizer reports a failed allocation itself.
-#ifndef __SANITIZE_ADDRESS__
+#ifndef OSTREL_ADDRESS_SANITIZER
 TEST_F(RunControl, RunningOutOfMemoryIsAStop) {
   EXPECT_STOP(void* volatile memory = ::operator new (std::size_t{1} << 62);
               ::operator delete(memory), "Out of memory.");

@@ -77,7 +77,7 @@ TEST_F(HDF5Memory, AWriteThatCouldNotHaveMemoryLeavesTheFilesUnflushed) {
 }
 
 // The address sanitizer reserves far more address space than any limit here.
-#ifndef __SANITIZE_ADDRESS__
+#ifndef OSTREL_ADDRESS_SANITIZER
 TEST_F(HDF5Memory, AFailedFilterIsAWantOfMemoryWhereNoneCanBeHad) {
   Open(AccessCreate);
   const auto nearTheLimit = [] {
