@@ -116,6 +116,9 @@ TEST_F(HDF5Files, AFileThatIsOpenElsewhereIsNotReplaced) {
   const Viewer viewer(name);
   EXPECT_STOP(Open(AccessCreate), "ConstructHDF5 - ModuleHDF5 - ERR01", "has it open: file.hdf5");
   EXPECT_TRUE(ReadFile(name) == before);
+  // It can still be read beside the other program.
+  const Outcome read = RunApart([&] { Open(AccessReadOnly); });
+  EXPECT_EQ(read.Status, 0) << read.Errors;
 }
 
 TEST_F(HDF5Files, AReadLockedObjectDoesNothing) {
