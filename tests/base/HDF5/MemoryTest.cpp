@@ -28,6 +28,17 @@ void FailWith(int id, const std::vector<Entry>& entries) {
 
 constexpr const char* OwnStop = "Test - ModuleHDF5 - ERR01";
 
+/// Whether the file, as it is on disk, holds an object at `path`.
+bool Holds(const char* fileName, const char* path) {
+  bool holds = false;
+  H5E_BEGIN_TRY {
+    const Handle file{H5Fopen(fileName, H5F_ACC_RDONLY, H5P_DEFAULT)};
+    holds = file && H5Lexists(file, path, H5P_DEFAULT) > 0;
+  }
+  H5E_END_TRY;
+  return holds;
+}
+
 TEST_F(HDF5Memory, AStopAfterAFailureForWantOfMemoryIsOutOfMemory) {
   Open(AccessCreate);
   const struct {
@@ -66,31 +77,91 @@ TEST_F(HDF5Memory, AWriteThatCouldNotHaveMemoryLeavesTheFilesUnflushed) {
       StopOnLibraryFailure(OwnStop);
     });
     EXPECT_TRUE(Stopped(outcome, "Out of memory.")) << call;
-    bool kept = false;
-    H5E_BEGIN_TRY {
-      const Handle file{H5Fopen(name, H5F_ACC_RDONLY, H5P_DEFAULT)};
-      kept = file && H5Lexists(file, "/g/d", H5P_DEFAULT) > 0;
-    }
-    H5E_END_TRY;
-    EXPECT_EQ(kept, std::string_view(call) == "H5Dread") << call;
+    EXPECT_EQ(Holds(name, "/g/d"), std::string_view(call) == "H5Dread") << call;
   }
 }
 
 // The address sanitizer reserves far more address space than any limit here.
 #ifndef OSTREL_ADDRESS_SANITIZER
+
+/// Lets the process map no more than `bytes` beyond what it has mapped now.
+void LimitMemoryBeyondMapped(rlim_t bytes) {
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t mapped = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE);
+  const rlimit limit{mapped + bytes, RLIM_INFINITY};
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+/// Takes all the memory that the process may still have: every allocation from now on fails. The
+/// library's free lists are emptied first, as the library itself empties them when one fails.
+void TakeAllMemory() {
+  H5garbage_collect();
+  LimitMemoryBeyondMapped(0);
+  // Small blocks are kept by size, and one is given only for a request of its size.
+  for (std::size_t size = 1 << 20; size > 0;)
+    if (void* volatile taken = std::malloc(size); !taken) size = size > 1024 ? size / 2 : size - 8;
+}
+
 TEST_F(HDF5Memory, AFailedFilterIsAWantOfMemoryWhereNoneCanBeHad) {
   Open(AccessCreate);
-  const auto nearTheLimit = [] {
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const rlim_t mapped = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE);
-    const rlimit limit{mapped + (256 << 10), RLIM_INFINITY};
-    setrlimit(RLIMIT_AS, &limit);
-  };
-  EXPECT_STOP(FailWith(id, {{H5E_PLINE, H5E_CANTINIT, "inflate() failed"}}); nearTheLimit();
-              Stop(OwnStop), "Out of memory.");
+  EXPECT_STOP(FailWith(id, {{H5E_PLINE, H5E_CANTINIT, "inflate() failed"}});
+              LimitMemoryBeyondMapped(256 << 10); Stop(OwnStop), "Out of memory.");
 }
 #endif
+
+/// A filter that fails whatever it is given.
+constexpr H5Z_filter_t Failing = 256;
+const H5Z_class2_t FailingFilter{.version = H5Z_CLASS_T_VERS,
+                                 .id = Failing,
+                                 .encoder_present = 1,
+                                 .decoder_present = 1,
+                                 .name = "failing",
+                                 .can_apply = nullptr,
+                                 .set_local = nullptr,
+                                 .filter = [](unsigned, std::size_t, const unsigned[], std::size_t,
+                                              std::size_t*, void**) -> std::size_t { return 0; }};
+
+TEST_F(HDF5Memory, AFailedCloseLeavesTheFilesUnflushed) {
+  // Closing a dataset that was written to filters its chunk. A close that fails leaves the library
+  // with objects that it has freed, on which it would crash if the files were flushed then, though
+  // memory can be had for that. Where none can be had, the close may name no cause.
+  const struct {
+    bool memoryRunsOut;
+    const char* stop;
+  } cases[] = {
+      {false, OwnStop},
+#ifndef __SANITIZE_ADDRESS__
+      {true, "Out of memory."},
+#endif
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunApart([&] {
+      Open(AccessCreate);
+      hid_t file = H5I_INVALID_HID;
+      GetHDF5FileID(id, file);
+      const Handle creation = Chunked({1});
+      if (c.memoryRunsOut) {
+        H5Pset_deflate(creation, 6);
+      } else {
+        H5Zregister(&FailingFilter);
+        H5Pset_filter(creation, Failing, H5Z_FLAG_MANDATORY, 0, nullptr);
+      }
+      const hsize_t extent = 1;
+      Handle dataset{H5Dcreate2(file, "/d", H5T_NATIVE_INT,
+                                Handle{H5Screate_simple(1, &extent, nullptr)}, H5P_DEFAULT,
+                                creation, H5P_DEFAULT)};
+      const int value = 7;
+      H5Dwrite(dataset, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, &value);
+#ifndef __SANITIZE_ADDRESS__
+      if (c.memoryRunsOut) TakeAllMemory();
+#endif
+      dataset.Close(OwnStop);
+    });
+    EXPECT_TRUE(Stopped(outcome, c.stop));
+    EXPECT_FALSE(Holds(name, "/d")) << c.stop;
+  }
+}
 
 }  // namespace
 }  // namespace korva::test
