@@ -1,10 +1,16 @@
 // What the tool refuses, and what it leaves behind when it does.
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <numeric>
 #include <optional>
@@ -117,6 +123,35 @@ void PointElsewhere(const std::string& path, const std::string& rawFile,
   file.Put(path, extents, {}, H5T_NATIVE_FLOAT, creation);
 }
 
+/// Leaves a Unix socket at `path`, as a server that has ended leaves it.
+void PutSocket(const std::string& path) {
+  sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  EXPECT_EQ(bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  close(socket);
+}
+
+/// Mounts an empty file system of its own on each of the folders, seen by this process and those it
+/// starts alone; false where the system lets it mount none. Without root, it does so in a user
+/// namespace of its own, under the same user.
+bool MountEmptyFileSystems(std::initializer_list<const char*> folders) {
+  const auto put = [](const char* path, const std::string& text) {
+    return static_cast<bool>(std::ofstream(path) << text << std::flush);
+  };
+  const std::string user = std::to_string(geteuid()), group = std::to_string(getegid());
+  if (unshare(CLONE_NEWNS) != 0 &&
+      (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !put("/proc/self/setgroups", "deny") ||
+       !put("/proc/self/uid_map", user + ' ' + user + " 1") ||
+       !put("/proc/self/gid_map", group + ' ' + group + " 1")))
+    return false;
+  // Else the mounts would be seen outside, as those of a shared tree are.
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  for (const char* folder : folders)
+    if (mount("tmpfs", folder, "tmpfs", 0, nullptr) != 0) return false;
+  return true;
+}
+
 class Stops : public Extraction {
  protected:
   /// The run must stop before it creates or replaces an output file.
@@ -158,6 +193,8 @@ TEST_F(Stops, ABadRequestIsRefusedBeforeAnyOutput) {
   const std::string interval = Temperature + "INTERVAL : 1\n";
   // Opening it would wait for a writer.
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  fs::create_directory("folder");
+  PutSocket("socket");
   fs::create_symlink("/dev/zero", "out2.hdf5");
   const std::string cases[][3] = {
       {"XY_WINDOW_OUTPUT : yes\n" + Whole, Tag("ReadKeywords", 40), ""},
@@ -179,6 +216,10 @@ TEST_F(Stops, ABadRequestIsRefusedBeforeAnyOutput) {
       {"FILENAME : request.dat\n" + Whole, "ConstructHDF5 - ModuleHDF5 - ERR02", ""},
       {"FILENAME : pipe\n" + Whole, "ConstructHDF5 - ModuleHDF5 - ERR02",
        " This is no regular file, so it cannot be opened: pipe\n"},
+      {"FILENAME : folder\n" + Whole, "ConstructHDF5 - ModuleHDF5 - ERR02",
+       " This is no regular file, so it cannot be opened: folder\n"},
+      {"FILENAME : socket\n" + Whole, "ConstructHDF5 - ModuleHDF5 - ERR02",
+       " This is no regular file, so it cannot be opened: socket\n"},
       {"OUTPUTFILENAME : /dev/null\n" + Whole, Tag("PrepareOutput", 30),
        " This is no regular file, so it cannot be written: /dev/null\n"},
       {"OUTPUTFILENAME : pipe\n" + Whole, Tag("PrepareOutput", 30), "cannot be written: pipe\n"},
@@ -202,6 +243,11 @@ TEST_F(Stops, ABadRequestIsRefusedBeforeAnyOutput) {
       {layers("1 4"), Tag("FitWindow", 10), "LAYERS_MIN_MAX asks for k from 1 to 4"},
   };
   for (const auto& [request, text, screen] : cases) ExpectRefusal(request, text, screen);
+
+  // The library says why the output cannot be made.
+  const Outcome noFolder = Run("OUTPUTFILENAME : none/out.hdf5\n" + Whole);
+  EXPECT_TRUE(Stopped(noFolder, "ConstructHDF5 - ModuleHDF5 - ERR01"));
+  EXPECT_TRUE(Contains(noFolder.Errors, "No such file or directory"));
 }
 
 TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
@@ -505,6 +551,34 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
   }
 }
 
+TEST_F(Stops, AFileOfAnotherFileSystemIsNotTakenForTheInput) {
+  // The first file of an empty file system of its own has the same inode number in each. So the
+  // input, on one, has the number of the file that its link leads to, on the other.
+  constexpr int NoMount = 3;
+  fs::create_directory("a");
+  fs::create_directory("b");
+  {
+    const PlainFile file = Input();
+    file.Remove("/Grid/Bathymetry");
+    H5Lcreate_external((fs::current_path() / "b/t.h5").c_str(), "/x", file, "/Grid/Bathymetry",
+                       H5P_DEFAULT, H5P_DEFAULT);
+  }
+  PutUnits(PlainFile::Create("t.h5").Put("/x", {4, 5}, Counting(7, 20)), "m");
+  const Outcome outcome = Run("FILENAME : a/in.hdf5\n" + Whole, [] {
+    std::error_code error;
+    if (!MountEmptyFileSystems({"a", "b"}) || !fs::copy_file("in.hdf5", "a/in.hdf5", error) ||
+        !fs::copy_file("t.h5", "b/t.h5", error))
+      std::_Exit(NoMount);
+    struct stat input = {};
+    struct stat linked = {};
+    stat("a/in.hdf5", &input), stat("b/t.h5", &linked);
+    if (input.st_ino != linked.st_ino || input.st_dev == linked.st_dev) std::_Exit(NoMount);
+  });
+  if (outcome.Status == NoMount) GTEST_SKIP() << "No file systems of its own can be mounted here.";
+  EXPECT_EQ(outcome.Status, 0) << outcome.Screen << outcome.Errors;
+  EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
+}
+
 TEST_F(Stops, NoExternalLinkLeadsIntoAnOutput) {
   // Read while the output is written.
   {
@@ -543,6 +617,20 @@ TEST_F(Stops, EveryFileThatALinkOfASeriesLeadsToIsKnownBeforeTheFirstOutput) {
           0);
     };
   };
+  // The group lives in a.h5, and its member outside the window in b.h5.
+  const auto linkedGroup = [] {
+    {
+      const PlainFile far = PlainFile::Create("a.h5");
+      for (int n = 1; n <= 4; ++n)
+        PutUnits(far.Put(Numbered("/T/T", n), {3, 4, 5}, Cells(n, AllCells)), "degC");
+      H5Lcreate_external("b.h5", "/x", far, Numbered("/T/T", 5).c_str(), H5P_DEFAULT, H5P_DEFAULT);
+    }
+    const PlainFile file = Input();
+    file.Remove("/Results/temperature");
+    H5Lcreate_external("a.h5", "/T", file, "/Results/temperature", H5P_DEFAULT, H5P_DEFAULT);
+  };
+  // Opening it would wait for a writer.
+  ASSERT_EQ(mkfifo("pipe.h5", 0600), 0);
   const std::string early = "START_TIME : 2010 1 1 0 0 0\nEND_TIME : 2010 1 1 2 0 0\n";
   const std::string intervals = "INTERVAL : 1\nDT_INTERVAL : 3600\n";
   const struct {
@@ -552,24 +640,30 @@ TEST_F(Stops, EveryFileThatALinkOfASeriesLeadsToIsKnownBeforeTheFirstOutput) {
       {linkTo("side.h5", "/Results/temperature/T_00004"), Whole, "side.h5"},
       {linkTo("side.h5", "/Grid/OpenPoints/OpenPoints_00002"), Whole, "side.h5"},
       {linkTo("./side.h5", "/Results/temperature/T_00005"), early + Temperature, "side.h5"},
-      {[] {
-         // The group lives in a.h5, and its member outside the window in b.h5.
-         {
-           const PlainFile far = PlainFile::Create("a.h5");
-           for (int n = 1; n <= 4; ++n)
-             PutUnits(far.Put(Numbered("/T/T", n), {3, 4, 5}, Cells(n, AllCells)), "degC");
-           H5Lcreate_external("b.h5", "/x", far, Numbered("/T/T", 5).c_str(), H5P_DEFAULT,
-                              H5P_DEFAULT);
-         }
-         const PlainFile file = Input();
-         file.Remove("/Results/temperature");
-         H5Lcreate_external("a.h5", "/T", file, "/Results/temperature", H5P_DEFAULT, H5P_DEFAULT);
+      {linkedGroup, early + Temperature, "b.h5"},
+      {linkTo("out3.hdf5", "/Results/temperature/T_00002"), intervals + Temperature, "out3.hdf5"},
+      // After a refused link the members that follow are followed, and so is a linked group.
+      {[&] {
+         linkTo("pipe.h5", "/Results/temperature/T_00004")();
+         linkTo("side.h5", "/Results/temperature/T_00005")();
+       },
+       early + Temperature, "side.h5"},
+      {[&] {
+         linkTo("pipe.h5", "/Grid/OpenPoints/OpenPoints_00005")();
+         linkedGroup();
        },
        early + Temperature, "b.h5"},
-      {linkTo("out3.hdf5", "/Results/temperature/T_00002"), intervals + Temperature, "out3.hdf5"},
+      // A soft link that leads to an external one.
+      {[] {
+         const PlainFile file = Input();
+         file.Remove("/Results/temperature/T_00005");
+         H5Lcreate_soft("/Store/T", file, "/Results/temperature/T_00005", H5P_DEFAULT, H5P_DEFAULT);
+         H5Lcreate_external("side.h5", "/x", file, "/Store/T", MakingParents(), H5P_DEFAULT);
+       },
+       early + Temperature, "side.h5"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spared);
+    SCOPED_TRACE(::testing::Message() << "case " << &c - cases << ", " << c.spared);
     MakeInput({0, 1, 2, 3, 4});
     c.apply();
     PutUnits(PlainFile::Create(c.spared).Put("/x", {3, 4, 5}, Cells(9, AllCells)), "degC");
@@ -582,12 +676,12 @@ TEST_F(Stops, EveryFileThatALinkOfASeriesLeadsToIsKnownBeforeTheFirstOutput) {
     EXPECT_FALSE(fs::exists("out1.hdf5"));
   }
 
-  // A link at an instant that is not chosen need not lead anywhere.
+  // A link at an instant that is not chosen need not lead anywhere, and nothing is said of it.
   MakeInput({0, 1, 2, 3, 4});
-  ASSERT_EQ(mkfifo("pipe.h5", 0600), 0);
+  const std::string screen = Extract(early + Temperature);
   linkTo("pipe.h5", "/Results/temperature/T_00004")();
   linkTo("nowhere.h5", "/Grid/VerticalZ/Vertical_00005")();
-  Extract(early + Temperature);
+  EXPECT_EQ(Extract(early + Temperature), screen);
   EXPECT_EQ(InstantsIn("out.hdf5"), (std::vector<int>{1, 2, 3}));
 
   // One that leads into a later interval file is refused when it is read.
