@@ -131,7 +131,7 @@ TEST_F(HDF5Memory, AFailedCloseLeavesTheFilesUnflushed) {
     const char* stop;
   } cases[] = {
       {false, OwnStop},
-#ifndef __SANITIZE_ADDRESS__
+#ifndef OSTREL_ADDRESS_SANITIZER
       {true, "Out of memory."},
 #endif
   };
@@ -153,7 +153,7 @@ TEST_F(HDF5Memory, AFailedCloseLeavesTheFilesUnflushed) {
                                 creation, H5P_DEFAULT)};
       const int value = 7;
       H5Dwrite(dataset, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, &value);
-#ifndef __SANITIZE_ADDRESS__
+#ifndef OSTREL_ADDRESS_SANITIZER
       if (c.memoryRunsOut) TakeAllMemory();
 #endif
       dataset.Close(OwnStop);
