@@ -36,6 +36,9 @@ struct ExtractItem {
   std::string Units;
   std::array<int, 7> Dims{};
   NumberType NumType = NumberType::Real;
+  /// Whether the library may have to undo a filter to read a field, which takes memory. So it is
+  /// counted until `FindInflating` knows better.
+  bool Inflated = true;
   IndexWindow WriteWindow;
   /// The names in the group of a time-dependent item, in the order of the instants.
   std::vector<std::string> Members;
@@ -58,9 +61,10 @@ struct FieldBuffer {
   std::size_t Size = 0;
 };
 
-/// The bytes of the windowed fields that are held at one time, and of the largest whole field.
+/// The bytes of the windowed fields that are held at one time, of the largest whole field, of the
+/// largest one that may be inflated, and of the largest windowed field.
 struct Room {
-  double Held = 0, Whole = 0;
+  double Held = 0, Whole = 0, Inflated = 0, Part = 0;
 };
 
 struct ExtractInstance {
@@ -170,6 +174,11 @@ void CheckRequestWindow(const ExtractInstance& Instance);
 /// Sets the item's `WriteWindow`. Stops the run when it does not lie inside the item.
 void FitWindow(const ExtractInstance& Instance, ExtractItem& Item);
 
+/// Sets the item's `Inflated`, once it is described: whether its dataset is stored through a
+/// filter, and for a series, whether the first one is, or for a field of more than 64 KiB, any
+/// dataset of its group. A link in such a group counts as filtered.
+void FindInflating(const ExtractInstance& Instance, ExtractItem& Item, bool IsSeries);
+
 /// Stops the run unless `FieldCount` fields of the item can be read, held and written, beside the
 /// fields that `Needed` counts already and what the run holds. Adds these to it.
 void RequireRoom(const ExtractItem& Item, std::size_t FieldCount, Room& Needed);
@@ -211,6 +220,13 @@ void WriteField(int HDF5ID, const ExtractItem& Item, const ItemField& Field,
 void PrepareOutput(ExtractInstance& Instance);
 
 // TimePass.cpp
+
+/// Each dataset of a series is read once, so the library's cache of the input keeps missing, and
+/// answers by growing to some 300 MB. All that is worth keeping there are the names in the groups
+/// that are being read: this lets it hold those of `Groups` groups as long as the time axis. The
+/// input must have been opened anew, with the library's own limits, which it returns.
+std::optional<H5AC_cache_config_t> LimitInputCache(const ExtractInstance& Instance,
+                                                   std::size_t Groups);
 
 /// Writes the time axis and reads the fields of all chosen instants.
 void OpenAndReadHDF5File(ExtractInstance& Instance);

@@ -36,11 +36,8 @@ constexpr double CacheBytesPerLimitByte = 9.5, TimeCacheBytesPerLimitByte = 12.5
 constexpr double FreedCacheBytes = 5 * MiB;
 /// The library gives a cache the first limit, and raises it while reads miss, up to the last.
 constexpr double FirstCacheLimit = 2 * MiB, LastCacheLimit = 32 * MiB;
-/// So the cache of the input grows by this much per instant while the time axis is read, once it
-/// has filled its first limit.
-constexpr double GrowingCacheBytesPerInstant = 22 * KiB;
-/// What the input's cache may hold in the second pass for each name in a series, which
-/// `LimitInputCache` allows.
+/// What the input's cache may hold for each name in a group that is read, which `LimitInputCache`
+/// allows.
 constexpr double CacheLimitPerName = 2 * NameLength;
 /// A field beside its values: its entry in the list of the item, and the allocator's header.
 constexpr double BytesPerField = 160;
@@ -51,13 +48,23 @@ constexpr double BytesPerName = 64;
 constexpr double WalkBytes = 1 * MiB, ListedBytesPerName = 320;
 /// The grid has two series at most: "OpenPoints" and "VerticalZ".
 constexpr double GridSeries = 2;
-/// Reading a field takes up to this many times its size beside it. The library reads the chunk as
-/// stored, which deflate leaves smaller than the field. Then zlib's output begins as large as that
-/// and doubles until the field fits, so it ends below twice the field; while it grows, the old and
-/// the new buffer live together. So a field of 10.08 MB, stored in 8.86 MB, took 8.86 + 8.86 + 17.7
-/// MB beside it. Writing takes less: a copy of the field and zlib's output, no larger, and zlib's
-/// state besides.
-constexpr double ChunkBytesPerByte = 4, DeflateBytes = 0.5 * MiB;
+/// Reading a field that is stored through a filter takes up to this many times its size beside it.
+/// The library reads the chunk as stored, which deflate leaves smaller than the field. Then zlib's
+/// output begins as large as that and doubles until the field fits, so it ends below twice the
+/// field; while it grows, the old and the new buffer live together. So a field of 10.08 MB, stored
+/// in 8.86 MB, took 8.86 + 8.86 + 17.7 MB beside it. A field stored as it is, contiguous or in
+/// chunks without a filter, is read into its place.
+constexpr double ChunkBytesPerByte = 4;
+/// Values stored in another type than the field's are converted through a buffer of 1 MiB, and as
+/// much again is counted for what the library keeps of the dataset that it reads.
+constexpr double ConversionBytes = 2 * MiB;
+/// Writing a field takes a copy of it and zlib's output, no larger, and zlib's state besides.
+constexpr double WriteBytesPerByte = 2, DeflateBytes = 0.5 * MiB;
+/// Up to this size, inflating a field takes less than the room counted for zlib's state in
+/// writing, which is free while fields are read.
+constexpr double SmallFieldBytes = DeflateBytes / (2 * ChunkBytesPerByte);
+/// The type of the header message that lists the filters of a dataset, in the file format.
+constexpr int FilterPipelineMessage = 11;
 
 std::string RangeText(char axis, Bounds range) {
   return Join(axis, " from ", std::to_string(range.Lower), " to ", std::to_string(range.Upper));
@@ -135,6 +142,8 @@ bool AddFields(const ExtractItem& item, std::size_t count, Room& needed) {
   const double whole = BytesOf(WholeOf(item)), part = BytesOf(item.WriteWindow);
   needed.Held += part * static_cast<double>(count);
   needed.Whole = std::max(needed.Whole, whole);
+  needed.Part = std::max(needed.Part, part);
+  if (item.Inflated) needed.Inflated = std::max(needed.Inflated, whole);
   const char* problem = whole > MemoryLimit()  ? "One field does not fit into memory."
                         : part > MaxChunkBytes ? "One field of the output would exceed 4 GB."
                                                : nullptr;
@@ -143,24 +152,34 @@ bool AddFields(const ExtractItem& item, std::size_t count, Room& needed) {
   Stop("RequireRoom - ModuleOstrel - ERR10");
 }
 
-/// The fields held, one whole field from which they are cut, and the reading and writing of one.
+/// The fields held, and beside them the reading of one or the writing of one. Reading takes one
+/// whole field from which they are cut, a conversion, and inflating one whole chunk where it is
+/// filtered.
 double FieldBytes(const Room& fields) {
-  return fields.Held + (1 + ChunkBytesPerByte) * fields.Whole + DeflateBytes;
+  const double reading = fields.Whole + ConversionBytes + ChunkBytesPerByte * fields.Inflated;
+  return fields.Held + std::max(reading, WriteBytesPerByte * fields.Part) + DeflateBytes;
+}
+
+/// The limit that `LimitInputCache` gives the input's cache for `groups` groups.
+double InputCacheLimit(double groups, double instants) {
+  return std::min(LastCacheLimit, FirstCacheLimit + groups * instants * CacheLimitPerName);
+}
+
+/// Whether the dataset at `name` is stored through a filter, or cannot be told to be stored
+/// without one.
+bool IsFiltered(hid_t location, const char* name) {
+  H5O_info_t object;
+  herr_t found = -1;
+  H5E_BEGIN_TRY {
+    found = H5Oget_info_by_name2(location, name, &object, H5O_INFO_HDR, GuardedLinks().Object);
+  }
+  H5E_END_TRY;
+  return found < 0 || ((object.hdr.mesg.present >> FilterPipelineMessage) & 1) != 0;
 }
 
 /// What a cache takes after `datasets` reads or writes, under a limit that it keeps.
 double CacheBytes(double datasets, double limit, double bytesPerLimitByte) {
   return std::min(datasets * CacheBytesPerDataset, limit * bytesPerLimitByte + FreedCacheBytes);
-}
-
-/// While the time axis is read, the input's cache raises its limit by itself.
-double TimeAxisCacheBytes(double instants) {
-  const auto full = [](double limit) {
-    return limit * TimeCacheBytesPerLimitByte + FreedCacheBytes;
-  };
-  return std::min({instants * CacheBytesPerDataset,
-                   std::max(full(FirstCacheLimit), instants * GrowingCacheBytesPerInstant),
-                   full(LastCacheLimit)});
 }
 
 }  // namespace
@@ -222,7 +241,11 @@ void RequireRoomForTimeAxis(const ExtractInstance& Instance) {
   // Then the walk of the input lists each series, as long as the time axis.
   const double series = static_cast<double>(Instance.ParameterItems.size()) + GridSeries;
   const double walk = WalkBytes + series * instants * ListedBytesPerName;
-  const double need = MemoryInUse() + TimeAxisCacheBytes(instants) + axes + walk;
+  // While the time axis is read, the input's cache may raise its limit up to what
+  // `LimitInputCache` allows for one group. The walk finds it full.
+  const double cache =
+      CacheBytes(instants, InputCacheLimit(1, instants), TimeCacheBytesPerLimitByte);
+  const double need = MemoryInUse() + cache + axes + walk;
   if (need > MemoryLimit()) StopForRoom(need, "at least");
 }
 
@@ -231,6 +254,8 @@ void RequireRoom(const ExtractInstance& Instance) {
   Room fields;
   for (const auto* items : {&Instance.GridTimeDependentItems, &Instance.ParameterItems})
     for (const ExtractItem& item : *items) AddFields(item, count, fields);
+  // The time-independent fields are held already, but written into each output.
+  fields.Part = std::max(fields.Part, Instance.TimeIndependentRoom.Part);
 
   const double chosen = static_cast<double>(count), all = Instance.InstantsNumber;
   const double files = static_cast<double>(Instance.OutputFiles.size());
@@ -241,8 +266,7 @@ void RequireRoom(const ExtractInstance& Instance) {
 
   // The second pass holds the input open beside the outputs, and writes the time axis while it
   // reads the fields. Then the input is closed, and the fields are written.
-  const double inputLimit =
-      std::min(LastCacheLimit, FirstCacheLimit + series * all * CacheLimitPerName);
+  const double inputLimit = InputCacheLimit(series, all);
   const double reading = CacheBytes(series * chosen, inputLimit, CacheBytesPerLimitByte) +
                          CacheBytes(instantsPerFile, FirstCacheLimit, TimeCacheBytesPerLimitByte);
   const double writing =
@@ -258,6 +282,19 @@ void RequireRoom(const ExtractInstance& Instance) {
   if (need <= limit) return;
   if (inUse + FieldBytes(fields) > limit) Print(FieldsProblem);
   StopForRoom(need, "about");
+}
+
+void FindInflating(const ExtractInstance& Instance, ExtractItem& Item, bool IsSeries) {
+  Item.Inflated = !Item.IsCopied() || IsFiltered(Instance.FileID, Item.FirstPath.c_str());
+  if (Item.Inflated || !IsSeries || BytesOf(WholeOf(Item)) <= SmallFieldBytes) return;
+  // The first dataset stands for the series in all else, but for a large field a filter on any
+  // other would take more memory than is counted. The end of a link is judged only as it is read.
+  const Handle group = OpenInputGroup(Instance, Item.Group);
+  const auto visit = [](hid_t location, const char* name, const H5L_info_t* link, void*) -> herr_t {
+    return link->type != H5L_TYPE_HARD || IsFiltered(location, name) ? 1 : 0;
+  };
+  Item.Inflated =
+      !group || H5Literate(group, H5_INDEX_NAME, H5_ITER_NATIVE, nullptr, visit, nullptr) != 0;
 }
 
 StopNote ReadingInputDataset(const std::string& Path, int Instant) {

@@ -144,7 +144,10 @@ void OpenAndDateHDF5File(ExtractInstance& Instance) {
                             OrStop("OpenAndDateHDF5File - ModuleOstrel - ERR30"));
 
   RequireRoomForTimeAxis(Instance);
+  // The walk that follows lists groups of any length, which the library's own limits serve.
+  std::optional<H5AC_cache_config_t> limits = LimitInputCache(Instance, 1);
   const TimeAxis axis = ReadTimeAxis(Instance);
+  if (limits) H5Fset_mdc_config(Instance.FileID, &*limits);
   if (Instance.Interval)
     PlanIntervals(Instance, axis);
   else
@@ -159,8 +162,10 @@ void OpenAndDateHDF5File(ExtractInstance& Instance) {
   InquireSubGroup(Instance, "/");
   // The series are read only after the first output is made, so the files that their links lead
   // to, at any instant, must be known now, so that no output replaces one.
-  for (const ExtractItem* item : Instance.TimeDependentItems())
+  for (ExtractItem* item : Instance.TimeDependentItems()) {
     FollowMemberLinks(Instance.FileID, item->Group);
+    FindInflating(Instance, *item, true);
+  }
   KillHDF5(Instance.InputHDF5ID);
   Instance.WholeField = {};
 

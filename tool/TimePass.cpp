@@ -121,19 +121,6 @@ void ReadTimeDependentFields(ExtractInstance& instance, ExtractItem& item, int i
   ReadItemField(instance, item, AddField(item, name), instant);
 }
 
-/// Each dataset is read once, so the library's cache keeps missing, and answers by growing to some
-/// 300 MB. All that is worth keeping there are the names in the groups that are being read.
-void LimitInputCache(const ExtractInstance& instance, std::size_t groups) {
-  // A group's store of names grows by doubling.
-  constexpr std::size_t bytesPerName = 2 * NameLength;
-  H5AC_cache_config_t cache{};
-  cache.version = H5AC__CURR_CACHE_CONFIG_VERSION;
-  if (H5Fget_mdc_config(instance.FileID, &cache) < 0) return;
-  const std::size_t names = groups * instance.InstantsNumber;
-  cache.max_size = std::min(cache.max_size, cache.initial_size + names * bytesPerName);
-  H5Fset_mdc_config(instance.FileID, &cache);
-}
-
 struct FieldPassStops {
   WriteStops FirstFile;
   std::string_view Flush, LimitsOfLaterFile;
@@ -151,6 +138,20 @@ constexpr FieldPassStops Stops3D{
     "WriteItemFields - ModuleOstrel - ERR100"};
 
 }  // namespace
+
+std::optional<H5AC_cache_config_t> LimitInputCache(const ExtractInstance& Instance,
+                                                   std::size_t Groups) {
+  // A group's store of names grows by doubling.
+  constexpr std::size_t bytesPerName = 2 * NameLength;
+  H5AC_cache_config_t cache{};
+  cache.version = H5AC__CURR_CACHE_CONFIG_VERSION;
+  if (H5Fget_mdc_config(Instance.FileID, &cache) < 0) return std::nullopt;
+  const H5AC_cache_config_t before = cache;
+  const std::size_t names = Groups * Instance.InstantsNumber;
+  cache.max_size = std::min(cache.max_size, cache.initial_size + names * bytesPerName);
+  H5Fset_mdc_config(Instance.FileID, &cache);
+  return before;
+}
 
 void OpenAndReadHDF5File(ExtractInstance& Instance) {
   ConstructHDF5(Instance.InputHDF5ID, Instance.FileName, AccessReadOnly);

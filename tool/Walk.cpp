@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view GridGroup = "Grid";
 
 [[noreturn]] void StopUnreadable(std::string_view path, std::string_view stopText) {
+  StopIfCallLackedMemory();
   PrintWhole("This dataset cannot be opened: ", path);
   Stop(stopText);
 }
@@ -94,6 +95,7 @@ Handle OpenInputDataset(const ExtractInstance& Instance, const std::string& Path
 void InquireParameters(ExtractInstance& Instance) {
   for (ExtractItem& item : Instance.ParameterItems) {
     if (!OpenInputGroup(Instance, item.Group)) {
+      StopIfCallLackedMemory();
       Print();
       PrintWhole("HDF5 file: ", Instance.FileName);
       PrintWhole("Does not contain group required: ", item.Group);
@@ -152,6 +154,7 @@ void InquireSubGroup(ExtractInstance& Instance, const std::string& GroupName) {
                "InquireSubGroup - ModuleOstrel - ERR20");
       // The first dataset stands for the whole series.
       if (timeDependent) return;
+      FindInflating(Instance, item, false);
       RequireRoom(item, 1, Instance.TimeIndependentRoom);
       ReadItemField(Instance, item, AddField(item, member));
     }

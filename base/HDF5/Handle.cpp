@@ -21,18 +21,21 @@ constexpr double FilterProbeBytes = 1 << 20;
 /// What the entries of the library's latest failure tell.
 struct Failure {
   int SystemError = 0;  ///< The last that an entry records, or 0.
+  /// Whether it has any entry: without memory, the library cannot record one.
+  bool Recorded = false;
   bool SaysNoMemory = false, InFilter = false;
   /// Whether the call that failed changes a file: it writes, flushes or creates. The outermost
   /// entry names it.
   bool ChangedFile = false;
 };
 
-/// Whether the failure that stops the run is that of a close.
-bool InClose = false;
+/// Whether the failure that stops the run is that of a close, and whether a call has failed at all.
+bool InClose = false, AfterFailedCall = false;
 
 Failure LatestFailure() {
   const auto visit = [](unsigned depth, const H5E_error2_t* entry, void* data) -> herr_t {
     auto& failure = *static_cast<Failure*>(data);
+    failure.Recorded = true;
     if (depth == 0 && entry->func_name) {
       const std::string_view call = entry->func_name;
       for (const std::string_view change : {"write", "flush", "create"})
@@ -64,15 +67,25 @@ bool LibraryLackedMemory() {
   if (failure.SystemError == ENOMEM) return true;
   if (IsFullDisk(failure.SystemError)) return false;
   if (failure.SaysNoMemory) return true;
-  // A filter says no more than that it failed; a close that failed may not say why at all.
-  const bool untold = failure.InFilter || (InClose && failure.SystemError == 0);
+  // A filter says no more than that it failed; a close that failed may not say why at all; and a
+  // call that failed for want of memory may have had none to record its failure with.
+  const bool untold = failure.InFilter || (InClose && failure.SystemError == 0) ||
+                      (AfterFailedCall && !failure.Recorded);
   return untold && !CanMap(FilterProbeBytes);
 }
 
 void AskLibraryAtStops() { SetStopQuestion(LibraryLackedMemory); }
 
+void StopIfCallLackedMemory() {
+  AskLibraryAtStops();
+  AfterFailedCall = true;
+  if (LibraryLackedMemory()) StopOutOfMemory();
+  AfterFailedCall = false;
+}
+
 void StopOnLibraryFailure(std::string_view StopText) {
   AskLibraryAtStops();
+  AfterFailedCall = true;
   const Failure failure = LatestFailure();
   const int error = failure.SystemError;
   if (IsFullDisk(error)) {

@@ -14,10 +14,15 @@ namespace korva {
 
 /// Whether the library's latest failure came of a want of memory: an entry of its error stack says
 /// that memory could not be had, in whatever part of the library, or that the system had none. A
-/// failed filter says no more than that it failed, which a damaged chunk also gives, and a failed
-/// close may name no cause at all; these count only where this process cannot map 1 MiB more even
-/// now. A full disk is never a want of memory.
+/// failed filter says no more than that it failed, which a damaged chunk also gives, a failed close
+/// may name no cause at all, and a call that failed for want of memory may have recorded nothing;
+/// these count only where this process cannot map 1 MiB more even now. A full disk is never a want
+/// of memory.
 bool LibraryLackedMemory();
+
+/// Ends the run as a failed allocation does when the library call that has just failed wanted
+/// memory. For a failure that is told in other words than the library's, such as a missing group.
+void StopIfCallLackedMemory();
 
 /// From now on every stop with a text asks `LibraryLackedMemory` first, and when the answer is yes
 /// it ends as a failed allocation does. Asked before, the question would start the library, which

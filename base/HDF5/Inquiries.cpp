@@ -108,7 +108,7 @@ void InGroup(int id, std::string_view groupName, int* STAT, std::string_view ope
   const HDF5Instance* file = Ready(id, STAT);
   if (!file) return;
   Handle group = OpenGroup(file->FileID, TrimLeft(groupName));
-  if (!group) Stop(openText);
+  if (!group) StopOnLibraryFailure(openText);
   inquire({file->FileID, Trim(groupName), group});
   group.Close(closeText);
 }

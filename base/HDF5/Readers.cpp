@@ -42,7 +42,7 @@ void HDF5Reader<T, Rank>::operator()(int HDF5ID, std::string_view GroupName, std
   };
 
   Handle group = OpenGroup(file->FileID, GroupName);
-  if (!group) Stop(stopText(OpenGroupTag));
+  if (!group) StopOnLibraryFailure(stopText(OpenGroupTag));
   const std::string name = DatasetName(Name, OutputNumber);
   const std::string openText = stopText(OpenDatasetTag);
   Handle dataset = OpenDataset(group, TrimRight(GroupName), name, openText);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "tests/tool/Fixture.h"
 
@@ -60,14 +61,27 @@ Values Noisy(std::size_t count) {
   return values;
 }
 
-/// One deflated chunk of extents `extents` in place of the dataset at `path`.
-void PutDeflated(const PlainFile& file, const std::string& path, const Extents& extents) {
-  const Handle deflated = Chunked(extents);
-  H5Pset_deflate(deflated, 6);
+enum class Storage { Contiguous, Chunk, Deflated };
+
+/// A dataset of extents `extents`, stored so, in place of the one at `path`. A chunk holds it
+/// whole.
+void PutStored(const PlainFile& file, const std::string& path, const Extents& extents,
+               Storage storage = Storage::Deflated) {
+  const Handle creation =
+      storage == Storage::Contiguous ? Handle{H5Pcreate(H5P_DATASET_CREATE)} : Chunked(extents);
+  if (storage == Storage::Deflated) H5Pset_deflate(creation, 6);
   file.Remove(path);
   PutUnits(file.Put(path, extents, Noisy(extents[0] * extents[1] * extents[2]), H5T_NATIVE_FLOAT,
-                    deflated),
+                    creation),
            "m");
+}
+
+/// Two fields of VerticalZ of 11 MiB, stored so.
+void PutLargeFields(Storage first, Storage second) {
+  const PlainFile file = PlainFile::Open("in.hdf5", H5F_ACC_RDWR);
+  for (int n = 1; n <= 2; ++n)
+    PutStored(file, Numbered("/Grid/VerticalZ/Vertical", n), {24, 300, 400},
+              n == 1 ? first : second);
 }
 
 /// An input of `count` instants, a minute apart, of a grid of 5 x 4 x 3 cells, with OpenPoints and
@@ -107,6 +121,11 @@ const std::string SmallWindow =
 
 TEST_F(Memory, ALimitBelowTheNeedIsRefusedBeforeAnyOutputAndTheNeedSuffices) {
   const std::string earlier = "the output of an earlier run";
+  constexpr const char* deflated = "large fields of a grid series, cut to a window";
+  constexpr const char* contiguous = "the same, stored contiguous";
+  constexpr const char* chunk = "the same, in one chunk without a filter";
+  constexpr const char* mixed = "the same, the first contiguous and the other deflated";
+  const std::string window = FirstTwo + SmallWindow + Temperature;
   const struct {
     const char* work;
     std::function<void()> make;
@@ -115,22 +134,24 @@ TEST_F(Memory, ALimitBelowTheNeedIsRefusedBeforeAnyOutputAndTheNeedSuffices) {
     std::size_t instants;
   } cases[] = {
       // Each instant is read from one deflated chunk, beside one whole field for the window.
-      {"large fields of a grid series, cut to a window",
-       [] {
-         const PlainFile file = Input();
-         for (int n = 1; n <= 2; ++n)
-           PutDeflated(file, Numbered("/Grid/VerticalZ/Vertical", n), {12, 300, 400});
-       },
-       FirstTwo + SmallWindow + Temperature, "/Grid/VerticalZ", 2},
+      {deflated, [] { PutLargeFields(Storage::Deflated, Storage::Deflated); }, window,
+       "/Grid/VerticalZ", 2},
+      // Read into their place: nothing is inflated.
+      {contiguous, [] { PutLargeFields(Storage::Contiguous, Storage::Contiguous); }, window,
+       "/Grid/VerticalZ", 2},
+      {chunk, [] { PutLargeFields(Storage::Chunk, Storage::Chunk); }, window, "/Grid/VerticalZ", 2},
+      {mixed, [] { PutLargeFields(Storage::Contiguous, Storage::Deflated); }, window,
+       "/Grid/VerticalZ", 2},
       // The library's caches take their share for every dataset.
       {"many small fields", [] { MakeLongInput(600); }, AllMonth + Temperature,
        "/Results/temperature", 600},
   };
+  std::map<std::string_view, long> needs;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.work);
     c.make();
     WriteFile("out.hdf5", earlier);
-    const long need = NeedOf(c.lines);
+    const long need = needs[c.work] = NeedOf(c.lines);
     const Outcome refused = RunUnder(c.lines, need - 1);
     EXPECT_TRUE(Stopped(refused, "RequireRoom - ModuleOstrel - ERR10",
                         "This run needs about " + std::to_string(need) + " MiB of memory"));
@@ -140,6 +161,26 @@ TEST_F(Memory, ALimitBelowTheNeedIsRefusedBeforeAnyOutputAndTheNeedSuffices) {
     EXPECT_EQ(Output().Members(std::string(c.series)).size(), c.instants);
     MakeInput({0, 1, 2, 3, 4});
   }
+  // Inflating a field of 11 MiB takes up to four times as much, which only a filter asks for. In a
+  // series of large fields, a filter on any one counts.
+  for (const char* plain : {contiguous, chunk})
+    EXPECT_GE(needs[deflated] - needs[plain], 3 * 11) << plain;
+  EXPECT_GE(needs[mixed], needs[deflated]);
+}
+
+TEST_F(Memory, WhatTheChecksBeforeTheLastLetThroughReachesTheLast) {
+  // The time datasets hold a range, as the suite writes them, and the library's cache of the input
+  // would grow with their headers while the time axis is read.
+  MakeLongInput(3000);
+  const std::string lines = AllMonth + Temperature;
+  const long least = NumberAfter(RunUnder(lines, 40).Screen, "This run needs at least ");
+  const long need = NeedOf(lines);
+  ASSERT_GT(need, least + 2);
+  for (const long mebibytes : {least, (least + need) / 2, need - 1})
+    EXPECT_TRUE(Stopped(RunUnder(lines, mebibytes), "RequireRoom - ModuleOstrel - ERR10",
+                        "This run needs about "))
+        << mebibytes << " MiB";
+  EXPECT_EQ(RunUnder(lines, need).Status, 0);
 }
 
 TEST_F(Memory, AWantOfMemoryIsToldAsSuch) {
@@ -156,7 +197,7 @@ TEST_F(Memory, AWantOfMemoryIsToldAsSuch) {
   {
     const PlainFile file = Input();
     for (int n = 1; n <= 2; ++n)
-      PutDeflated(file, Numbered("/Grid/VerticalZ/Vertical", n), {12, 300, 400});
+      PutStored(file, Numbered("/Grid/VerticalZ/Vertical", n), {12, 300, 400});
     const Handle dataset{H5Dopen2(file, "/Grid/VerticalZ/Vertical_00001", H5P_DEFAULT)};
     const std::string damage(1000, 'x');
     const hsize_t origin[3] = {0, 0, 0};

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/Stop.h"
 #include "tests/base/HDF5/WithHDF5File.h"
@@ -107,6 +108,51 @@ TEST_F(HDF5Memory, AFailedFilterIsAWantOfMemoryWhereNoneCanBeHad) {
   Open(AccessCreate);
   EXPECT_STOP(FailWith(id, {{H5E_PLINE, H5E_CANTINIT, "inflate() failed"}});
               LimitMemoryBeyondMapped(256 << 10); Stop(OwnStop), "Out of memory.");
+}
+
+TEST_F(HDF5Memory, AFailedCallThatRecordedNothingIsAWantOfMemoryWhereNoneCanBeHad) {
+  Open(AccessCreate);
+  // Without memory, the library may fail without an entry, as in listing a long group.
+  const auto recordingNothing = [&] {
+    FailWith(id, {});
+    H5Eclear2(H5E_DEFAULT);
+  };
+  const struct {
+    const char* work;
+    std::function<void()> stop;
+    std::string_view text;
+  } cases[] = {
+      {"a failed call near the limit",
+       [&] {
+         recordingNothing();
+         LimitMemoryBeyondMapped(256 << 10);
+         StopOnLibraryFailure(OwnStop);
+       },
+       "Out of memory."},
+      {"a failed open near the limit, told as a missing group",
+       [&] {
+         recordingNothing();
+         LimitMemoryBeyondMapped(256 << 10);
+         StopIfCallLackedMemory();
+         Stop(OwnStop);
+       },
+       "Out of memory."},
+      {"a failed call with memory to spare",
+       [&] {
+         recordingNothing();
+         StopOnLibraryFailure(OwnStop);
+       },
+       OwnStop},
+      // As when a check of the room refuses the run: no call has failed.
+      {"a stop of its own near the limit",
+       [&] {
+         recordingNothing();
+         LimitMemoryBeyondMapped(256 << 10);
+         Stop(OwnStop);
+       },
+       OwnStop},
+  };
+  for (const auto& c : cases) EXPECT_STOP(c.stop(), c.text) << c.work;
 }
 #endif
 
