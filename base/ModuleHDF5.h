@@ -15,4 +15,5 @@
 #include "base/HDF5/Handle.h"
 #include "base/HDF5/Inquiries.h"
 #include "base/HDF5/Links.h"
+#include "base/HDF5/Versions.h"
 #include "base/ModuleGlobalData.h"

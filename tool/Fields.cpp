@@ -168,13 +168,12 @@ double InputCacheLimit(double groups, double instants) {
 /// Whether the dataset at `name` is stored through a filter, or cannot be told to be stored
 /// without one.
 bool IsFiltered(hid_t location, const char* name) {
-  H5O_info_t object;
-  herr_t found = -1;
+  htri_t holds = -1;
   H5E_BEGIN_TRY {
-    found = H5Oget_info_by_name2(location, name, &object, H5O_INFO_HDR, GuardedLinks().Object);
+    holds = hdf5::HeaderHolds(location, name, FilterPipelineMessage, GuardedLinks().Object);
   }
   H5E_END_TRY;
-  return found < 0 || ((object.hdr.mesg.present >> FilterPipelineMessage) & 1) != 0;
+  return holds != 0;
 }
 
 /// What a cache takes after `datasets` reads or writes, under a limit that it keeps.
@@ -290,11 +289,11 @@ void FindInflating(const ExtractInstance& Instance, ExtractItem& Item, bool IsSe
   // The first dataset stands for the series in all else, but for a large field a filter on any
   // other would take more memory than is counted. The end of a link is judged only as it is read.
   const Handle group = OpenInputGroup(Instance, Item.Group);
-  const auto visit = [](hid_t location, const char* name, const H5L_info_t* link, void*) -> herr_t {
+  const auto visit = [](hid_t location, const char* name, const hdf5::LinkInfo* link,
+                        void*) -> herr_t {
     return link->type != H5L_TYPE_HARD || IsFiltered(location, name) ? 1 : 0;
   };
-  Item.Inflated =
-      !group || H5Literate(group, H5_INDEX_NAME, H5_ITER_NATIVE, nullptr, visit, nullptr) != 0;
+  Item.Inflated = !group || hdf5::VisitLinks(group, visit, nullptr) != 0;
 }
 
 StopNote ReadingInputDataset(const std::string& Path, int Instant) {

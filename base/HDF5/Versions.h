@@ -1,6 +1,6 @@
 // What differs between the series of the HDF5 library that the module is built with, in one place:
-// the 1.10 series lacks the current forms of these calls. Private to the module, and used by its
-// tests.
+// the 1.10 series lacks the current forms of these calls. For the module, and for callers that ask
+// the library directly.
 #pragma once
 
 #include <hdf5.h>
@@ -25,6 +25,14 @@ inline htri_t HeaderHolds(hid_t Object, unsigned Message) {
   return (info.hdr.mesg.present >> Message) & 1;
 }
 
+/// The same for the object `Name`, without opening it.
+inline htri_t HeaderHolds(hid_t Location, const char* Name, unsigned Message, hid_t LinkAccess) {
+  H5O_native_info_t info;
+  if (H5Oget_native_info_by_name(Location, Name, &info, H5O_NATIVE_INFO_HDR, LinkAccess) < 0)
+    return -1;
+  return (info.hdr.mesg.present >> Message) & 1;
+}
+
 /// Where the header of an object begins in its file; `HADDR_UNDEF` when that cannot be told.
 inline haddr_t AddressOf(hid_t Location, const ObjectInfo& Info) {
   haddr_t address = HADDR_UNDEF;
@@ -44,6 +52,12 @@ inline constexpr auto& ObjectInfoByName = H5Oget_info_by_name2;
 inline htri_t HeaderHolds(hid_t Object, unsigned Message) {
   H5O_info_t info;
   if (H5Oget_info2(Object, &info, H5O_INFO_HDR) < 0) return -1;
+  return (info.hdr.mesg.present >> Message) & 1;
+}
+
+inline htri_t HeaderHolds(hid_t Location, const char* Name, unsigned Message, hid_t LinkAccess) {
+  H5O_info_t info;
+  if (H5Oget_info_by_name2(Location, Name, &info, H5O_INFO_HDR, LinkAccess) < 0) return -1;
   return (info.hdr.mesg.present >> Message) & 1;
 }
 
