@@ -41,14 +41,16 @@ Outcome Memory::RunUnder(const std::string& lines, long mebibytes) {
 }
 
 long Memory::NeedOf(const std::string& lines) {
-  for (long mebibytes = 40; mebibytes < 2000;) {
-    const Outcome outcome = RunUnder(lines, mebibytes);
-    if (const long need = NumberAfter(outcome.Screen, "This run needs about "); need > 0)
-      return need;
-    const long least = NumberAfter(outcome.Screen, "This run needs at least ");
-    if (least <= mebibytes) break;
-    mebibytes = least;
-  }
+  // A run that needs less than the first limit goes through it without a word: then a lower one.
+  for (const long first : {40, 32, 24})
+    for (long mebibytes = first; mebibytes < 2000;) {
+      const Outcome outcome = RunUnder(lines, mebibytes);
+      if (const long need = NumberAfter(outcome.Screen, "This run needs about "); need > 0)
+        return need;
+      const long least = NumberAfter(outcome.Screen, "This run needs at least ");
+      if (least <= mebibytes) break;
+      mebibytes = least;
+    }
   ADD_FAILURE() << "no need named";
   return 0;
 }
@@ -150,8 +152,8 @@ TEST_F(Memory, ALimitBelowTheNeedIsRefusedBeforeAnyOutputAndTheNeedSuffices) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.work);
     c.make();
-    WriteFile("out.hdf5", earlier);
     const long need = needs[c.work] = NeedOf(c.lines);
+    WriteFile("out.hdf5", earlier);
     const Outcome refused = RunUnder(c.lines, need - 1);
     EXPECT_TRUE(Stopped(refused, "RequireRoom - ModuleOstrel - ERR10",
                         "This run needs about " + std::to_string(need) + " MiB of memory"));
