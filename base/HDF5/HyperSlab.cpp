@@ -89,12 +89,12 @@ void HDF5ReadHyperSlab(int HDF5ID, std::string_view GroupName, std::string_view 
   if (!file) return SetIfGiven(Options.STAT, status);
 
   Handle group = OpenGroup(file->FileID, GroupName);
-  if (!group) Stop("HDF5ReadHyperSlab - ModuleHDF5 - ERR01");
+  if (!group) StopOnLibraryFailure("HDF5ReadHyperSlab - ModuleHDF5 - ERR01");
   const std::string name = DatasetName(Name, Options.OutputNumber);
   Handle dataset =
       OpenDataset(group, TrimRight(GroupName), name, "HDF5ReadHyperSlab - ModuleHDF5 - ERR02");
   if (!dataset && Options.Flag) return group.Close("HDF5ReadHyperSlab - ModuleHDF5 - ERR06");
-  if (!dataset) Stop("HDF5ReadHyperSlab - ModuleHDF5 - ERR02");
+  if (!dataset) StopOnLibraryFailure("HDF5ReadHyperSlab - ModuleHDF5 - ERR02");
 
   const bool isInteger = HoldsIntegers(dataset);
   Handle space{Checked(H5Dget_space(dataset), "HDF5ReadHyperSlab - ModuleHDF5 - ERR05")};
