@@ -16,22 +16,11 @@ inline constexpr auto& IterateLinks = H5Literate2;
 inline constexpr auto& IterateLinksByName = H5Literate_by_name2;
 inline constexpr auto& LinkInfoByName = H5Lget_info2;
 inline constexpr auto& ObjectInfoByName = H5Oget_info_by_name3;
-
-/// Whether the header of the object holds a message of the type `Message` of the file format;
-/// negative when that cannot be read.
-inline htri_t HeaderHolds(hid_t Object, unsigned Message) {
-  H5O_native_info_t info;
-  if (H5Oget_native_info(Object, &info, H5O_NATIVE_INFO_HDR) < 0) return -1;
-  return (info.hdr.mesg.present >> Message) & 1;
-}
-
-/// The same for the object `Name`, without opening it.
-inline htri_t HeaderHolds(hid_t Location, const char* Name, unsigned Message, hid_t LinkAccess) {
-  H5O_native_info_t info;
-  if (H5Oget_native_info_by_name(Location, Name, &info, H5O_NATIVE_INFO_HDR, LinkAccess) < 0)
-    return -1;
-  return (info.hdr.mesg.present >> Message) & 1;
-}
+/// What the file format tells of an object's header.
+using HeaderInfo = H5O_native_info_t;
+inline constexpr unsigned HeaderField = H5O_NATIVE_INFO_HDR;
+inline constexpr auto& HeaderInfoOf = H5Oget_native_info;
+inline constexpr auto& HeaderInfoByName = H5Oget_native_info_by_name;
 
 /// Where the header of an object begins in its file; `HADDR_UNDEF` when that cannot be told.
 inline haddr_t AddressOf(hid_t Location, const ObjectInfo& Info) {
@@ -48,18 +37,10 @@ inline constexpr auto& IterateLinks = H5Literate;
 inline constexpr auto& IterateLinksByName = H5Literate_by_name;
 inline constexpr auto& LinkInfoByName = H5Lget_info;
 inline constexpr auto& ObjectInfoByName = H5Oget_info_by_name2;
-
-inline htri_t HeaderHolds(hid_t Object, unsigned Message) {
-  H5O_info_t info;
-  if (H5Oget_info2(Object, &info, H5O_INFO_HDR) < 0) return -1;
-  return (info.hdr.mesg.present >> Message) & 1;
-}
-
-inline htri_t HeaderHolds(hid_t Location, const char* Name, unsigned Message, hid_t LinkAccess) {
-  H5O_info_t info;
-  if (H5Oget_info_by_name2(Location, Name, &info, H5O_INFO_HDR, LinkAccess) < 0) return -1;
-  return (info.hdr.mesg.present >> Message) & 1;
-}
+using HeaderInfo = H5O_info_t;
+inline constexpr unsigned HeaderField = H5O_INFO_HDR;
+inline constexpr auto& HeaderInfoOf = H5Oget_info2;
+inline constexpr auto& HeaderInfoByName = H5Oget_info_by_name2;
 
 inline haddr_t AddressOf(hid_t, const ObjectInfo& Info) { return Info.addr; }
 
@@ -83,6 +64,21 @@ inline herr_t GetLinkInfo(hid_t Location, const char* Name, LinkInfo* Info, hid_
 /// The type of the object, and the other basic facts.
 inline herr_t GetObjectInfo(hid_t Location, const char* Name, ObjectInfo* Info, hid_t LinkAccess) {
   return ObjectInfoByName(Location, Name, Info, H5O_INFO_BASIC, LinkAccess);
+}
+
+/// Whether the header of the object holds a message of the type `Message` of the file format;
+/// negative when that cannot be read.
+inline htri_t HeaderHolds(hid_t Object, unsigned Message) {
+  HeaderInfo info;
+  if (HeaderInfoOf(Object, &info, HeaderField) < 0) return -1;
+  return (info.hdr.mesg.present >> Message) & 1;
+}
+
+/// The same for the object `Name`, without opening it.
+inline htri_t HeaderHolds(hid_t Location, const char* Name, unsigned Message, hid_t LinkAccess) {
+  HeaderInfo info;
+  if (HeaderInfoByName(Location, Name, &info, HeaderField, LinkAccess) < 0) return -1;
+  return (info.hdr.mesg.present >> Message) & 1;
 }
 
 /// Where the header of the object `Name` begins in its file; `HADDR_UNDEF` when that cannot be
