@@ -60,6 +60,7 @@ int TypeBehindLinks(const ExtractInstance& instance, int type, const std::string
     case H5I_DATATYPE:
       return TypeNamedDatatype;
     default:
+      StopIfCallLackedMemory();
       PrintWhole("This link leads to nothing that can be opened: ", path);
       Stop(stopText);
   }
