@@ -154,6 +154,10 @@ std::string PathOf(std::string_view Group, std::string_view Member);
 void RequireNoBlankAtEnds(std::string_view Group, std::string_view Member,
                           std::string_view StopText);
 
+/// The kind of object that the soft or external link `Path` of the input leads to. Stops the run,
+/// naming the link, when there is nothing at its end that can be opened.
+int FollowLink(const ExtractInstance& Instance, const std::string& Path, std::string_view StopText);
+
 /// Opens a dataset of the input, following links. Stops the run, naming it, when that fails.
 Handle OpenInputDataset(const ExtractInstance& Instance, const std::string& Path,
                         std::string_view StopText);
@@ -227,6 +231,12 @@ void PrepareOutput(ExtractInstance& Instance);
 /// input must have been opened anew, with the library's own limits, which it returns.
 std::optional<H5AC_cache_config_t> LimitInputCache(const ExtractInstance& Instance,
                                                    std::size_t Groups);
+
+/// Follows the links among the members of the item's group, so that the files they lead to are
+/// known before the first output. One that leads nowhere, or to a file that is refused, stops the
+/// run when it stands for a chosen instant, after the lines that name it. At any other instant it
+/// does no harm.
+void FollowSeriesLinks(const ExtractInstance& Instance, const ExtractItem& Item);
 
 /// Writes the time axis and reads the fields of all chosen instants.
 void OpenAndReadHDF5File(ExtractInstance& Instance);

@@ -99,7 +99,13 @@ void RequireRankOfFirst(const ExtractInstance& instance, const ExtractItem& item
   RequireNoBlankAtEnds(item.Group, name, stopText);
   const std::string path = PathOf(item.Group, name);
   const Handle dataset = OpenInputDataset(instance, path, stopText);
-  const int rank = H5Sget_simple_extent_ndims(Handle{H5Dget_space(dataset)});
+  const Handle space{H5Dget_space(dataset)};
+  const int rank = space ? H5Sget_simple_extent_ndims(space) : -1;
+  if (rank < 0) {
+    StopIfCallLackedMemory();
+    PrintWhole("This dataset cannot be opened: ", path);
+    Stop(stopText);
+  }
   if (rank == item.Rank) return;
   Print("The fields of ", item.Name, " differ in their number of dimensions:");
   PrintWhole(item.FirstPath, " has ", std::to_string(item.Rank));
@@ -138,6 +144,21 @@ constexpr FieldPassStops Stops3D{
     "WriteItemFields - ModuleOstrel - ERR100"};
 
 }  // namespace
+
+void FollowSeriesLinks(const ExtractInstance& Instance, const ExtractItem& Item) {
+  std::vector<std::string> broken = FollowMemberLinks(Instance.FileID, Item.Group);
+  if (broken.empty()) return;
+  std::ranges::sort(broken);
+  const std::vector<std::string> members = MembersByInstant(Instance.InputHDF5ID, Item);
+  const int last = std::min(Instance.EndInstant, static_cast<int>(members.size()));
+  for (int instant = Instance.StartInstant; instant <= last; ++instant) {
+    const std::string& name = members[instant - 1];
+    if (!std::ranges::binary_search(broken, name)) continue;
+    const std::string path = PathOf(Item.Group, name);
+    const StopNote note = ReadingInputDataset(path, instant);
+    FollowLink(Instance, path, "FollowSeriesLinks - ModuleOstrel - ERR10");
+  }
+}
 
 std::optional<H5AC_cache_config_t> LimitInputCache(const ExtractInstance& Instance,
                                                    std::size_t Groups) {

@@ -20,6 +20,8 @@ constexpr std::string_view GridGroup = "Grid";
 void Describe(const ExtractInstance& instance, ExtractItem& item, int position,
               std::string_view stopText, std::string_view unreadableText) {
   std::string name;
+  // A member that the inquiry does not describe cannot be read as a dataset.
+  item.Rank = NullInteger;
   GetHDF5GroupID(instance.InputHDF5ID, item.Group, position, name,
                  {&item.Units, &item.Rank, &item.Dims, OrStop(stopText)});
   item.FirstPath = PathOf(item.Group, name);
@@ -30,7 +32,9 @@ void Describe(const ExtractInstance& instance, ExtractItem& item, int position,
 NumberType NumberTypeOf(const ExtractInstance& instance, const std::string& path) {
   constexpr std::string_view stopText = "InquireSubGroup - ModuleOstrel - ERR20";
   const Handle dataset = OpenInputDataset(instance, path, stopText);
-  const H5T_class_t kind = H5Tget_class(Handle{H5Dget_type(dataset)});
+  const Handle type{H5Dget_type(dataset)};
+  const H5T_class_t kind = type ? H5Tget_class(type) : H5T_NO_CLASS;
+  if (kind == H5T_NO_CLASS) StopUnreadable(path, stopText);
   if (kind == H5T_FLOAT) return NumberType::Real;
   if (kind == H5T_INTEGER) return NumberType::Integer;
   PrintWhole("This dataset holds no numbers: ", path);
@@ -51,19 +55,7 @@ void RequireShort(std::string_view text, std::string_view path) {
 int TypeBehindLinks(const ExtractInstance& instance, int type, const std::string& path,
                     std::string_view stopText) {
   if (type != TypeSoftLink && type != TypeUserLink) return type;
-  const Handle target{H5Oopen(instance.FileID, path.c_str(), GuardedLinks().Object)};
-  switch (target ? H5Iget_type(target) : H5I_BADID) {
-    case H5I_GROUP:
-      return TypeGroup;
-    case H5I_DATASET:
-      return TypeDataset;
-    case H5I_DATATYPE:
-      return TypeNamedDatatype;
-    default:
-      StopIfCallLackedMemory();
-      PrintWhole("This link leads to nothing that can be opened: ", path);
-      Stop(stopText);
-  }
+  return FollowLink(instance, path, stopText);
 }
 
 void AnnounceIfNotExtracted(std::string_view rootMember) {
@@ -73,6 +65,23 @@ void AnnounceIfNotExtracted(std::string_view rootMember) {
 }
 
 }  // namespace
+
+int FollowLink(const ExtractInstance& Instance, const std::string& Path,
+               std::string_view StopText) {
+  const Handle target{H5Oopen(Instance.FileID, Path.c_str(), GuardedLinks().Object)};
+  switch (target ? H5Iget_type(target) : H5I_BADID) {
+    case H5I_GROUP:
+      return TypeGroup;
+    case H5I_DATASET:
+      return TypeDataset;
+    case H5I_DATATYPE:
+      return TypeNamedDatatype;
+    default:
+      StopIfCallLackedMemory();
+      PrintWhole("This link leads to nothing that can be opened: ", Path);
+      Stop(StopText);
+  }
+}
 
 std::string PathOf(std::string_view Group, std::string_view Member) {
   return Join(Group, Group.ends_with('/') ? "" : "/", Member);
@@ -95,7 +104,10 @@ Handle OpenInputDataset(const ExtractInstance& Instance, const std::string& Path
 
 void InquireParameters(ExtractInstance& Instance) {
   for (ExtractItem& item : Instance.ParameterItems) {
-    if (!OpenInputGroup(Instance, item.Group)) {
+    bool exists = static_cast<bool>(OpenInputGroup(Instance, item.Group));
+    // A group that is there but cannot be opened stops the run here, with its own words.
+    if (!exists) GetHDF5GroupExist(Instance.InputHDF5ID, item.Group, exists);
+    if (!exists) {
       StopIfCallLackedMemory();
       Print();
       PrintWhole("HDF5 file: ", Instance.FileName);

@@ -16,6 +16,7 @@
 #include "base/HDF5/Versions.h"
 #include "platform/FileUse.h"
 #include "platform/Screen.h"
+#include "platform/Text.h"
 
 namespace korva::hdf5 {
 namespace {
@@ -60,15 +61,20 @@ herr_t Fail(const char* function, hid_t minor, const char* what, const std::stri
   return -1;
 }
 
+/// The line that the latest refusal printed, which a refusal of the same file does not repeat.
+std::string RefusalLine;
+
 /// Fails the open, and every further place of the search.
 H5FD_t* Refuse(const char* name, bool written) {
   if (!Current.Quiet && !Current.Refused) {
-    if (Current.Stored.empty())
-      PrintWhole("This is no regular file, so it cannot be opened: ", Current.Named);
-    else
-      PrintWhole(written ? "An external link leads to a file that this run writes: "
-                         : "An external link leads to no regular file: ",
-                 Current.Stored);
+    std::string line =
+        Current.Stored.empty()
+            ? Join("This is no regular file, so it cannot be opened: ", Current.Named)
+            : Join(written ? "An external link leads to a file that this run writes: "
+                           : "An external link leads to no regular file: ",
+                   Current.Stored);
+    if (line != RefusalLine) PrintWhole(line);
+    RefusalLine = std::move(line);
   }
   Current.Refused = true;
   H5Epush2(H5E_DEFAULT, __FILE__, "Open", __LINE__, H5E_ERR_CLS, H5E_VFL, H5E_CANTOPENFILE,

@@ -12,14 +12,16 @@
 
 namespace korva {
 
-/// A missing group stops the run, here and in the two inquiries by position.
+/// A group that is missing, or cannot be opened or listed, stops the run, here and in the two
+/// inquiries by position, after a line that names it.
 void GetHDF5GroupNumberOfItems(int HDF5ID, std::string_view GroupName, int& nItems,
                                int* STAT = nullptr);
 
 /// What `GetHDF5GroupID` tells of a dataset, or of a link that leads to one. For any other member
 /// these keep their values.
 struct DatasetResults {
-  /// At most 128 characters. `NullText` when the attribute is missing or is not one string.
+  /// At most 128 characters. `NullText` when the attribute is missing or is not one string; one
+  /// that is there but cannot be read stops the run (ERR20), naming the dataset.
   std::string* Units = nullptr;
   /// `NullInteger` when the dataset cannot be opened, or is damaged so as to claim extents beyond
   /// its maximum ones.
@@ -30,7 +32,8 @@ struct DatasetResults {
 };
 
 /// The name of a member; empty for a position outside the group. A dataset whose values lie outside
-/// its file stops the run when it is to be described (ERR20), as `OpenDataset` says.
+/// its file stops the run when it is to be described (ERR20), as `OpenDataset` says, and so does a
+/// member that the library cannot tell anything of, unless it is a link that leads nowhere.
 void GetHDF5GroupID(int HDF5ID, std::string_view FatherGroupName, int GroupPosition,
                     std::string& GroupName, const DatasetResults& Results = {});
 
@@ -45,12 +48,14 @@ inline constexpr int TypeUserLink = 4;  ///< An external link is one.
 
 /// The name of a member and the code for its type; empty and `TypeUnknown` for a position outside
 /// the group. A link is not followed: a soft one gives `TypeSoftLink`, an external one
-/// `TypeUserLink`.
+/// `TypeUserLink`. A member that the library cannot tell of stops the run (ERR20), naming it.
 void GetHDF5ObjectInfo(int HDF5ID, std::string_view FatherGroupName, int GroupPosition,
                        std::string& GroupName, int& GroupType, int* STAT = nullptr);
 
 /// These two switch the library's error reports off until the next write. `nGroup` receives the
-/// number of members, 0 for a missing group. A dataset is found without being opened.
+/// number of members, 0 for a missing group. A dataset is found without being opened. An object is
+/// missing where a link on its path is, or is a soft or external link that leads nowhere; any other
+/// failure of the library stops the run (ERR01), naming the path.
 void GetHDF5GroupExist(int HDF5ID, std::string_view GroupName, bool& Exist, int* nGroup = nullptr,
                        int* STAT = nullptr);
 void GetHDF5DataSetExist(int HDF5ID, std::string_view DataSetName, bool& Exist,

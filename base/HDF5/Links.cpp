@@ -4,6 +4,7 @@
 
 #include "base/HDF5/Driver.h"
 #include "base/HDF5/Instance.h"
+#include "base/HDF5/Transfer.h"
 #include "base/HDF5/Versions.h"
 #include "platform/Screen.h"
 #include "platform/Stop.h"
@@ -47,44 +48,75 @@ const Properties& Made() {
   return made;
 }
 
+/// Stops the run when the dataset, stored in one piece of `stored` bytes, claims more values than
+/// these hold: the library would read the rest from whatever follows in the file. Only damage to
+/// its extents or its type makes such a dataset. Chunks may be missing, and then hold the fill
+/// value, and a dataset that was never written has no storage at all.
+void RequireStoredValues(hid_t dataset, hsize_t stored, const std::string& path,
+                         std::string_view stopText) {
+  const auto checked = [&](auto result) {
+    return hdf5::CheckedConcerning(result, "This dataset cannot be read: ", path, stopText);
+  };
+  const Handle space{checked(H5Dget_space(dataset))}, type{checked(H5Dget_type(dataset))};
+  const auto values = static_cast<hsize_t>(checked(H5Sget_simple_extent_npoints(space)));
+  const hsize_t size = H5Tget_size(type);
+  if (size == 0) hdf5::StopConcerning("This dataset cannot be read: ", path, stopText);
+  // Within one piece, a value never exceeds the bytes stored.
+  if (values <= stored / size || H5Dget_offset(dataset) == HADDR_UNDEF) return;
+  PrintWhole("This dataset claims more values than its file stores: ", path);
+  Print("Its extents and its type ask for ", std::to_string(values), " values of ",
+        std::to_string(size), " bytes, in ", std::to_string(stored), " bytes.");
+  Stop(stopText);
+}
+
 }  // namespace
 
 const LinkAccess& GuardedLinks() { return Made().Links; }
 
-void FollowMemberLinks(hid_t FileID, const std::string& GroupPath) {
-  QuietLinks = true;
-  hdf5::SetErrorPrinting(false);
+std::vector<std::string> FollowMemberLinks(hid_t FileID, const std::string& GroupPath) {
+  constexpr std::string_view stopText = "FollowMemberLinks - ModuleHDF5 - ERR01";
   const Handle group{H5Gopen2(FileID, GroupPath.c_str(), GuardedLinks().Group)};
-  std::vector<std::string> linked;
+  if (!group) hdf5::StopConcerning("This group cannot be opened: ", GroupPath, stopText);
+  std::vector<std::string> linked, broken;
   const auto collect = [](hid_t, const char* name, const hdf5::LinkInfo* link,
                           void* list) -> herr_t {
     if (link->type != H5L_TYPE_HARD)
       static_cast<std::vector<std::string>*>(list)->emplace_back(name);
     return 0;
   };
-  if (group) hdf5::VisitLinks(group, collect, &linked);
+  hdf5::CheckedConcerning(hdf5::VisitLinks(group, collect, &linked),
+                          "The members of this group cannot be listed: ", GroupPath, stopText);
+  QuietLinks = true;
+  hdf5::SetErrorPrinting(false);
   for (const std::string& name : linked) {
     hdf5::ObjectInfo object;
-    hdf5::GetObjectInfo(group, name.c_str(), &object, GuardedLinks().Object);
+    if (hdf5::GetObjectInfo(group, name.c_str(), &object, GuardedLinks().Object) < 0)
+      broken.push_back(name);
   }
   hdf5::SetErrorPrinting(true);
   QuietLinks = false;
+  return broken;
 }
 
 Handle OpenDataset(hid_t Location, std::string_view GroupPath, const std::string& Name,
                    std::string_view StopText) {
   Handle dataset{H5Dopen2(Location, Name.c_str(), Made().Dataset)};
   if (!dataset) return dataset;
+  const std::string path = hdf5::MemberPath(GroupPath, Name);
+  const auto checked = [&](auto result) {
+    return hdf5::CheckedConcerning(result, "This dataset cannot be read: ", path, StopText);
+  };
   // The creation properties tell, but asking for them costs a quarter of what opening and closing
   // the dataset cost. So a dataset that stores bytes in the file, which a virtual one never does,
   // and whose header lists no external files is taken at once.
-  const bool listsFiles = Checked(hdf5::HeaderHolds(dataset, ExternalFileListMessage), StopText);
-  if (!listsFiles && H5Dget_storage_size(dataset) > 0) return dataset;
-  const Handle creation{Checked(H5Dget_create_plist(dataset), StopText)};
-  const bool isVirtual = Checked(H5Pget_layout(creation), StopText) == H5D_VIRTUAL;
-  if (!isVirtual && Checked(H5Pget_external_count(creation), StopText) == 0) return dataset;
-  const std::string path =
-      Join(GroupPath, GroupPath.empty() || GroupPath.ends_with('/') ? "" : "/", Name);
+  const bool listsFiles = checked(hdf5::HeaderHolds(dataset, ExternalFileListMessage));
+  if (const hsize_t stored = H5Dget_storage_size(dataset); !listsFiles && stored > 0) {
+    RequireStoredValues(dataset, stored, path, StopText);
+    return dataset;
+  }
+  const Handle creation{checked(H5Dget_create_plist(dataset))};
+  const bool isVirtual = checked(H5Pget_layout(creation)) == H5D_VIRTUAL;
+  if (!isVirtual && checked(H5Pget_external_count(creation)) == 0) return dataset;
   PrintWhole(isVirtual ? "This dataset is virtual, and takes its values from other datasets: "
                        : "This dataset keeps its values in external files: ",
              path);

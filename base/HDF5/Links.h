@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/HDF5/Handle.h"
 
@@ -26,9 +27,10 @@ const LinkAccess& GuardedLinks();
 
 /// Follows each soft and external link among the members of the group `GroupPath` of `FileID`, so
 /// that the files they lead to are opened, and noted as read, now rather than when the members are
-/// read. Quietly: a link that cannot be followed, or is refused, is passed over without a word, and
-/// the group too when it cannot be opened.
-void FollowMemberLinks(hid_t FileID, const std::string& GroupPath);
+/// read. Quietly: the names of the members whose links cannot be followed, or are refused, are
+/// handed back without a word. A group that cannot be opened or listed stops the run (ERR01),
+/// naming it.
+std::vector<std::string> FollowMemberLinks(hid_t FileID, const std::string& GroupPath);
 
 /// Opens the dataset `Name` of the group or file `Location`, through the guarded links; false when
 /// it cannot be opened. Stops the run with `StopText`, after a line that names `GroupPath`/`Name`,

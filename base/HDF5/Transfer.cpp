@@ -36,6 +36,16 @@ std::string DatasetName(std::string_view Name, std::optional<int> OutputNumber) 
   return std::string(Trim(name));
 }
 
+std::string MemberPath(std::string_view Group, std::string_view Name) {
+  return Join(Group, Group.empty() || Group.ends_with('/') ? "" : "/", Name);
+}
+
+void StopConcerning(std::string_view What, std::string_view Path, std::string_view StopText) {
+  StopIfCallLackedMemory();
+  PrintWhole(What, Path);
+  StopOnLibraryFailure(StopText);
+}
+
 Extents ExtentsOfBox(std::span<const Bounds> Box) {
   Extents extents;
   for (auto bounds = Box.rbegin(); bounds != Box.rend(); ++bounds)

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/HDF5/Handle.h"
 #include "platform/Array.h"
 
 namespace korva::hdf5 {
@@ -21,6 +22,24 @@ hid_t NativeType() {
 }
 
 std::string DatasetName(std::string_view Name, std::optional<int> OutputNumber);
+
+/// The path of the member `Name` of the group `Group`, for messages.
+std::string MemberPath(std::string_view Group, std::string_view Name);
+
+/// Stops the run after a failed library call on the object at `Path`, with a line that says `What`
+/// of it, unless the call lacked memory: then the object is not to blame, and goes unnamed.
+[[noreturn]] void StopConcerning(std::string_view What, std::string_view Path,
+                                 std::string_view StopText);
+
+/// The result of a library call on the object at `Path`, unless it is negative: then the run stops
+/// as `StopConcerning` says.
+template <class Result>
+Result CheckedConcerning(Result result, std::string_view What, std::string_view Path,
+                         std::string_view StopText) {
+  AskLibraryAtStops();
+  if (result < 0) StopConcerning(What, Path, StopText);
+  return result;
+}
 
 /// Extents in the library's order, slowest dimension first.
 using Extents = std::vector<hsize_t>;

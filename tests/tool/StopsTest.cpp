@@ -48,7 +48,8 @@ void SpoilDataspace(const std::string& fileName, const std::string& path) {
   WriteFile(fileName, bytes);
 }
 
-/// Gives a chunked dataset extents beyond its maximum ones, which the library would never write.
+/// Gives a dataset other extents, beyond its maximum ones where it has those, or beyond what it
+/// stores, which the library would never write.
 void ClaimExtents(const std::string& fileName, const std::string& path, const Extents& claimed) {
   const auto bytesOf = [](const Extents& extents) {
     std::string bytes;
@@ -64,10 +65,37 @@ void ClaimExtents(const std::string& fileName, const std::string& path, const Ex
     extents = file.ExtentsOf(path);
   }
   std::string bytes = ReadFile(fileName);
-  // In the dataspace message of the object's header, the maximum extents follow the extents.
-  const std::size_t at = bytes.find(bytesOf(extents) + bytesOf(extents), address);
+  // In the dataspace message, the first message of the object's header, come the extents.
+  const std::size_t at = bytes.find(bytesOf(extents), address);
   ASSERT_NE(at, std::string::npos) << path;
   bytes.replace(at, claimed.size() * 8, bytesOf(claimed));
+  WriteFile(fileName, bytes);
+}
+
+/// Makes the size that the type of an attribute of a dataset claims another: of a one-character
+/// "Units" string or of a "Maximum" real.
+void ClaimAttributeSize(const std::string& fileName, const std::string& path,
+                        const std::string& attribute, std::uint32_t size) {
+  const haddr_t address = hdf5::AddressOf(PlainFile::Open(fileName), path.c_str());
+  std::string bytes = ReadFile(fileName);
+  // The name, padded to 8 bytes, and the first byte of the type: its version and its class.
+  const std::string named =
+      attribute == "Units" ? std::string("Units\0\0\0\x13", 9) : std::string("Maximum\0\x11", 9);
+  const std::size_t at = bytes.find(named, address);
+  ASSERT_NE(at, std::string::npos) << path;
+  for (int shift = 0; shift < 32; shift += 8) bytes.at(at + 12 + shift / 8) = char(size >> shift);
+  WriteFile(fileName, bytes);
+}
+
+/// Makes the single-precision type of a dataset claim another size, its precision kept.
+void ClaimTypeSize(const std::string& fileName, const std::string& path, char size) {
+  const haddr_t address = hdf5::AddressOf(PlainFile::Open(fileName), path.c_str());
+  std::string bytes = ReadFile(fileName);
+  // Version and class, the layout of a little-endian IEEE real, its size, offset and precision.
+  const std::string type("\x11\x20\x1f\x00\x04\x00\x00\x00\x00\x00\x20\x00", 12);
+  const std::size_t at = bytes.find(type, address);
+  ASSERT_NE(at, std::string::npos) << path;
+  bytes.at(at + 4) = size;
   WriteFile(fileName, bytes);
 }
 
@@ -335,6 +363,48 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
     Overextend("/Grid/ConnectionX", {5, 6}, claimed);
     ExpectRefusal(Whole, Tag("InquireSubGroup", 20), "opened: /Grid/ConnectionX\n");
   }
+  // Stored in one piece, values beyond those stored would be read from whatever follows them.
+  const struct {
+    std::function<void()> damage;
+    std::string text, screen;
+  } claims[] = {
+      {[] {
+         ClaimExtents("in.hdf5", "/Grid/Bathymetry", {8, 5});
+       },
+       Tag("InquireSubGroup", 20), "claims more values than its file stores: /Grid/Bathymetry\n"},
+      {[] {
+         ClaimExtents("in.hdf5", "/Results/temperature/T_00001", {6, 4, 5});
+       },
+       Tag("InquireParameters", 30),
+       "claims more values than its file stores: /Results/temperature/T_00001\n"},
+      // Refused by the library itself from the 1.14 series on.
+      {[] { ClaimTypeSize("in.hdf5", "/Grid/Bathymetry", char(249)); }, Tag("InquireSubGroup", 20),
+       ": /Grid/Bathymetry\n"},
+      {[] { ClaimAttributeSize("in.hdf5", "/Grid/Bathymetry", "Units", 165); },
+       "GetHDF5GroupID - ModuleHDF5 - ERR20",
+       " The Units of this dataset cannot be read: /Grid/Bathymetry\n"},
+      {[] {
+         {
+           const Handle dataset{H5Dopen2(Input(), "/Results/temperature/T_00001", H5P_DEFAULT)};
+           const Handle scalar{H5Screate(H5S_SCALAR)};
+           const float maximum = 1;
+           // Before "Units", so that seeking them meets it.
+           H5Adelete(dataset, "Units");
+           H5Awrite(Handle{H5Acreate2(dataset, "Maximum", H5T_NATIVE_FLOAT, scalar, H5P_DEFAULT,
+                                      H5P_DEFAULT)},
+                    H5T_NATIVE_FLOAT, &maximum);
+           PutUnits(dataset, "degC");
+         }
+         ClaimAttributeSize("in.hdf5", "/Results/temperature/T_00001", "Maximum", 8196);
+       },
+       "GetHDF5GroupID - ModuleHDF5 - ERR20",
+       " The Units of this dataset cannot be read: /Results/temperature/T_00001\n"},
+  };
+  for (const auto& c : claims) {
+    MakeInput({0, 1, 2, 3, 4});
+    c.damage();
+    ExpectRefusal(Whole, c.text, c.screen);
+  }
   MakeInput({});
   ExpectRefusal(Whole, Tag("OpenAndDateHDF5File", 80), "time axis is empty");
   MakeInput({0});
@@ -385,10 +455,11 @@ TEST_F(Stops, AnExternalLinkToAPipeIsRefusedWhereverTheRunMeetsIt) {
       {linkTo("pipe.h5", "/Results"), Tag("InquireParameters", 10), "pipe.h5", true},
       {linkTo("pipe.h5", "/Time/Time_00002"), "HDF5ReadDataR4_1D - ModuleHDF5 - ERR05", "pipe.h5",
        true},
-      {linkTo("pipe.h5", "/Results/temperature/T_00003"), "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
-       "pipe.h5", false},
-      {linkTo("pipe.h5", "/Grid/VerticalZ/Vertical_00004"),
-       "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05", "pipe.h5", false},
+      // At a chosen instant, a series is followed before the first output.
+      {linkTo("pipe.h5", "/Results/temperature/T_00003"), Tag("FollowSeriesLinks", 10), "pipe.h5",
+       true},
+      {linkTo("pipe.h5", "/Grid/VerticalZ/Vertical_00004"), Tag("FollowSeriesLinks", 10), "pipe.h5",
+       true},
   };
   for (const auto& c : cases) {
     MakeInput({0, 1, 2, 3, 4});
@@ -587,8 +658,9 @@ TEST_F(Stops, NoExternalLinkLeadsIntoAnOutput) {
     H5Lcreate_external("out.hdf5", "/Grid/WaterPoints", file, "/Results/temperature/T_00003",
                        H5P_DEFAULT, H5P_DEFAULT);
   }
-  EXPECT_TRUE(Stopped(Run(Whole), "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
-                      " An external link leads to a file that this run writes: out.hdf5\n"));
+  ExpectRefusal(Whole, Tag("FollowSeriesLinks", 10),
+                " This link leads to nothing that can be opened: /Results/temperature/T_00003\n"
+                " Instant 3 cannot be read from the input: /Results/temperature/T_00003\n");
 
   // Read before the output is made, which would then replace it.
   MakeInput({0, 1, 2, 3, 4});
@@ -676,6 +748,14 @@ TEST_F(Stops, EveryFileThatALinkOfASeriesLeadsToIsKnownBeforeTheFirstOutput) {
     EXPECT_FALSE(fs::exists("out1.hdf5"));
   }
 
+  // At a chosen instant, a link that leads nowhere stops the run before the first output.
+  MakeInput({0, 1, 2, 3, 4});
+  Input().Remove("/Grid/VerticalZ/Vertical_00004");
+  H5Lcreate_soft("/nowhere", Input(), "/Grid/VerticalZ/Vertical_00004", H5P_DEFAULT, H5P_DEFAULT);
+  ExpectRefusal(Whole, Tag("FollowSeriesLinks", 10),
+                " This link leads to nothing that can be opened: /Grid/VerticalZ/Vertical_00004\n"
+                " Instant 4 cannot be read from the input: /Grid/VerticalZ/Vertical_00004\n");
+
   // A link at an instant that is not chosen need not lead anywhere, and nothing is said of it.
   MakeInput({0, 1, 2, 3, 4});
   const std::string screen = Extract(early + Temperature);
@@ -684,12 +764,15 @@ TEST_F(Stops, EveryFileThatALinkOfASeriesLeadsToIsKnownBeforeTheFirstOutput) {
   EXPECT_EQ(Extract(early + Temperature), screen);
   EXPECT_EQ(InstantsIn("out.hdf5"), (std::vector<int>{1, 2, 3}));
 
-  // One that leads into a later interval file is refused when it is read.
+  // One that leads into a later interval file leads nowhere before the first output.
   MakeInput({0, 1, 2, 3, 4});
   linkTo("out2.hdf5", "/Results/temperature/T_00004")();
-  EXPECT_TRUE(Stopped(Run("INTERVAL : 1\nDT_INTERVAL : 7200\n" + Temperature),
-                      "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
-                      " An external link leads to a file that this run writes: out2.hdf5\n"));
+  WriteFile("out1.hdf5", "earlier output");
+  EXPECT_TRUE(
+      Stopped(Run("INTERVAL : 1\nDT_INTERVAL : 7200\n" + Temperature), Tag("FollowSeriesLinks", 10),
+              " This link leads to nothing that can be opened: /Results/temperature/T_00004\n"
+              " Instant 4 cannot be read from the input: /Results/temperature/T_00004\n"));
+  EXPECT_EQ(ReadFile("out1.hdf5"), "earlier output");
 }
 
 TEST_F(Stops, ValuesKeptOutsideTheirFileAreNeverRead) {
@@ -816,13 +899,6 @@ TEST_F(Stops, ADatasetThatCannotBeReadIsNamedWithItsInstant) {
   } cases[] = {
       {intoGroup("/Results/temperature/T_00003"), "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
        " Instant 3 cannot be read from the input: /Results/temperature/T_00003\n"},
-      {[] {
-         Input().Remove("/Grid/VerticalZ/Vertical_00004");
-         H5Lcreate_soft("/nowhere", Input(), "/Grid/VerticalZ/Vertical_00004", H5P_DEFAULT,
-                        H5P_DEFAULT);
-       },
-       "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
-       "Instant 4 cannot be read from the input: /Grid/VerticalZ/Vertical_00004\n"},
       {[] { SpoilDataspace("in.hdf5", "/Grid/OpenPoints/OpenPoints_00003"); },
        "HDF5ReadDataI4_3D - ModuleHDF5 - ERR05f",
        " Instant 3 cannot be read from the input: /Grid/OpenPoints/OpenPoints_00003\n"},
@@ -853,6 +929,11 @@ TEST_F(Stops, ADatasetThatCannotBeReadIsNamedWithItsInstant) {
        H5_VERSION_GE(1, 14, 0) ? "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05"
                                : "HDF5ReadDataR4_3D - ModuleHDF5 - ERR08b",
        " Instant 2 cannot be read from the input: /Results/temperature/T_00002\n"},
+      {[] {
+         ClaimExtents("in.hdf5", "/Results/temperature/T_00003", {6, 4, 5});
+       },
+       "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
+       "claims more values than its file stores: /Results/temperature/T_00003\n"},
       {[] { Rename(Input(), "/Results/temperature/T_00003", "/Results/temperature/T_00003 "); },
        "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
        "cannot be read: \"/Results/temperature/T_00003 \"\n"

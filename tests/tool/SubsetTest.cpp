@@ -266,10 +266,14 @@ TEST_F(Subset, AGridSeriesThatEndsEarlyServesTheInstantsItHas) {
 TEST_F(Subset, AFieldThatWasNeverWrittenShowsNothingOfTheOneBefore) {
   const Handle unfilled = Chunked({3, 4, 5});
   H5Pset_fill_time(unfilled, H5D_FILL_TIME_NEVER);
-  Input().Remove("/Results/temperature/T_00002");
-  Input().Put("/Results/temperature/T_00002", {3, 4, 5}, {}, H5T_NATIVE_FLOAT, unfilled);
-  Extract("LAYERS_OUTPUT : 1\nLAYERS_MIN_MAX : 2 2\n" + Whole);
-  EXPECT_EQ(Output().ValuesOf("/Results/temperature/temperature_00002"), Values(20, 0));
+  // Stored in one piece, it has no storage at all, and its fill value is 0.
+  for (const hid_t creation : {hid_t{unfilled}, hid_t{H5P_DEFAULT}}) {
+    MakeInput({0, 1, 2, 3, 4});
+    Input().Remove("/Results/temperature/T_00002");
+    Input().Put("/Results/temperature/T_00002", {3, 4, 5}, {}, H5T_NATIVE_FLOAT, creation);
+    Extract("LAYERS_OUTPUT : 1\nLAYERS_MIN_MAX : 2 2\n" + Whole);
+    EXPECT_EQ(Output().ValuesOf("/Results/temperature/temperature_00002"), Values(20, 0));
+  }
 }
 
 TEST_F(Subset, ASmallGroupKeepsThePlainOrderOfItsNames) {

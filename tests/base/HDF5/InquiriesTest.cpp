@@ -1,5 +1,7 @@
 #include <climits>
+#include <functional>
 
+#include "base/HDF5/Versions.h"
 #include "platform/Machine.h"
 #include "tests/base/HDF5/WithHDF5File.h"
 
@@ -71,19 +73,59 @@ TEST_F(HDF5Inquiries, UnitsAreOneStringOfEitherKindOrNull) {
 }
 
 TEST_F(HDF5Inquiries, MissingObjectsAreAnAnswerOnlyForTheExistenceTests) {
-  PlainFile::Create(name).Put("/g/d", {1}, {});
+  {
+    const PlainFile file = PlainFile::Create(name);
+    file.Put("/g/d", {1}, {});
+    H5Lcreate_soft("/nowhere", file, "/g/lost", H5P_DEFAULT, H5P_DEFAULT);
+    H5Lcreate_external("missing.hdf5", "/g", file, "/g/far", H5P_DEFAULT, H5P_DEFAULT);
+  }
   Open(AccessReadOnly);
-  for (const std::string path : {"/g", "/g/d", "/none/deeper"}) {
+  // Links that lead nowhere are missing objects too, at the end of a path and on its way.
+  for (const std::string path : {"/g", "/g/d", "/none/deeper", "/g/d/deeper", "/g/lost", "/g/far",
+                                 "/g/lost/deeper", "/g/far/deeper"}) {
     bool isGroup = true, isDataset = true;
     int count = -1;
     GetHDF5GroupExist(id, path, isGroup, &count);
     GetHDF5DataSetExist(id, path, isDataset);
     EXPECT_EQ(std::tuple(isGroup, count, isDataset),
-              std::tuple(path == "/g", path == "/g" ? 1 : 0, path == "/g/d"));
+              std::tuple(path == "/g", path == "/g" ? 3 : 0, path == "/g/d"))
+        << path;
   }
   int count = 0;
-  EXPECT_EQ(RunApart([&] { GetHDF5GroupNumberOfItems(id, "/none", count); }).Errors,
-            "GetHDF5GroupNumberOfItems - ModuleHDF5 - ERR01\n");
+  EXPECT_TRUE(Stopped(RunApart([&] { GetHDF5GroupNumberOfItems(id, "/none", count); }),
+                      "GetHDF5GroupNumberOfItems - ModuleHDF5 - ERR01",
+                      " This group cannot be opened: /none\n"));
+}
+
+TEST_F(HDF5Inquiries, AMemberThatTheLibraryCannotReadIsAStopThatNamesIt) {
+  const haddr_t address = [] {
+    const PlainFile file = PlainFile::Create(name);
+    file.Put("/g/a", {1}, {});
+    file.Put("/g/d", {1}, {});
+    return hdf5::AddressOf(file, "/g/d");
+  }();
+  // A version of the object's header that does not exist.
+  std::string bytes = ReadFile(name);
+  bytes.at(address) = 9;
+  WriteFile(name, bytes);
+  Open(AccessReadOnly);
+  EXPECT_EQ(Info("/g", 1), (std::pair<std::string, int>("a", TypeDataset)));
+  bool exists = false;
+  std::string member, units;
+  const struct {
+    std::function<void()> inquiry;
+    std::string text;
+  } cases[] = {
+      {[&] { Info("/g", 2); }, "GetHDF5ObjectInfo - ModuleHDF5 - ERR20"},
+      {[&] { GetHDF5GroupID(id, "/g", 2, member, {.Units = &units}); },
+       "GetHDF5GroupID - ModuleHDF5 - ERR20"},
+      {[&] { GetHDF5DataSetExist(id, "/g/d", exists); },
+       "GetHDF5DataSetExist - ModuleHDF5 - ERR01"},
+      {[&] { GetHDF5GroupExist(id, "/g/d", exists); }, "GetHDF5GroupExist - ModuleHDF5 - ERR01"},
+  };
+  for (const auto& c : cases)
+    EXPECT_TRUE(
+        Stopped(RunApart(c.inquiry), c.text, "This member of the input cannot be read: /g/d\n"));
 }
 
 TEST_F(HDF5Inquiries, NewMembersAreSeenAtOnceThroughEveryObjectOfTheFile) {
