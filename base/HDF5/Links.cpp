@@ -110,10 +110,14 @@ Handle OpenDataset(hid_t Location, std::string_view GroupPath, const std::string
   // the dataset cost. So a dataset that stores bytes in the file, which a virtual one never does,
   // and whose header lists no external files is taken at once.
   const bool listsFiles = checked(hdf5::HeaderHolds(dataset, ExternalFileListMessage));
-  if (const hsize_t stored = H5Dget_storage_size(dataset); !listsFiles && stored > 0) {
+  const hsize_t stored = H5Dget_storage_size(dataset);
+  if (!listsFiles && stored > 0) {
     RequireStoredValues(dataset, stored, path, StopText);
     return dataset;
   }
+  // Nothing stored is also the answer of a failure, which leaves its report on the error stack.
+  if (stored == 0 && H5Eget_num(H5E_DEFAULT) > 0)
+    hdf5::StopConcerning("This dataset cannot be read: ", path, StopText);
   const Handle creation{checked(H5Dget_create_plist(dataset))};
   const bool isVirtual = checked(H5Pget_layout(creation)) == H5D_VIRTUAL;
   if (!isVirtual && checked(H5Pget_external_count(creation)) == 0) return dataset;

@@ -99,6 +99,15 @@ void ClaimTypeSize(const std::string& fileName, const std::string& path, char si
   WriteFile(fileName, bytes);
 }
 
+/// Gives the one node of a chunk index in the file a type that does not exist.
+void SpoilChunkIndex(const std::string& fileName) {
+  std::string bytes = ReadFile(fileName);
+  const std::size_t at = bytes.find(std::string("TREE\x01", 5));
+  ASSERT_NE(at, std::string::npos) << fileName;
+  bytes.at(at + 4) = 9;
+  WriteFile(fileName, bytes);
+}
+
 /// Overwrites 8 bytes in the middle of the first chunk of a dataset, as a bad sector would.
 void SpoilChunk(const std::string& fileName, const std::string& path) {
   haddr_t address = 0;
@@ -380,6 +389,13 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
       // Refused by the library itself from the 1.14 series on.
       {[] { ClaimTypeSize("in.hdf5", "/Grid/Bathymetry", char(249)); }, Tag("InquireSubGroup", 20),
        ": /Grid/Bathymetry\n"},
+      // The size of what it stores cannot be told.
+      {[] {
+         Deflate("/Grid/OpenPoints/OpenPoints_00001", {3, 4, 5}, H5T_NATIVE_INT);
+         SpoilChunkIndex("in.hdf5");
+       },
+       Tag("InquireSubGroup", 20),
+       " This dataset cannot be read: /Grid/OpenPoints/OpenPoints_00001\n"},
       {[] { ClaimAttributeSize("in.hdf5", "/Grid/Bathymetry", "Units", 165); },
        "GetHDF5GroupID - ModuleHDF5 - ERR20",
        " The Units of this dataset cannot be read: /Grid/Bathymetry\n"},
