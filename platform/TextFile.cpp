@@ -14,6 +14,7 @@
 #include "platform/FileUse.h"
 #include "platform/Screen.h"
 #include "platform/Stop.h"
+#include "platform/Text.h"
 
 namespace korva {
 namespace {
@@ -78,6 +79,24 @@ bool IsDirectory(const std::string& Name) {
 bool SameFile(const std::string& Name, const std::string& Other) {
   std::error_code error;
   return std::filesystem::equivalent(Name, Other, error);
+}
+
+std::string FileIdentity(const std::string& Name) {
+  if (struct stat status{}; stat(Name.c_str(), &status) == 0)
+    return Join("file ", std::to_string(status.st_dev), " ", std::to_string(status.st_ino));
+  // A symbolic link that leads nowhere yet is followed to where the file would be made. The system
+  // follows as many in one name.
+  constexpr int MostLinks = 40;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path path = Name;
+  for (int link = 0; link < MostLinks && fs::is_symlink(path, error); ++link) {
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  const fs::path place = fs::weakly_canonical(fs::absolute(path, error), error);
+  return Join("place ", error ? Name : place.string());
 }
 
 bool FileIsLocked(const std::string& Name) {

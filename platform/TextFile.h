@@ -18,6 +18,10 @@ bool IsDirectory(const std::string& Name);
 /// Whether both names lead to one existing file, through whatever links.
 bool SameFile(const std::string& Name, const std::string& Other);
 
+/// The same text for two names that lead to one file, through whatever links: the file itself where
+/// it exists, else the place where opening the name to write would make it.
+std::string FileIdentity(const std::string& Name);
+
 /// Whether somebody holds a lock on the file, as the HDF5 library does on every file it has open.
 bool FileIsLocked(const std::string& Name);
 

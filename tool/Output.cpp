@@ -1,6 +1,7 @@
 // Creating the output files, with their time-independent grid data.
 
 #include <algorithm>
+#include <map>
 
 #include "platform/FileUse.h"
 #include "platform/Screen.h"
@@ -48,9 +49,24 @@ void RequireSpared(const ExtractInstance& instance, const IntervalFile& file) {
   }
 }
 
+/// Stops the run when two outputs would be one file, where a name is a symbolic link to another or
+/// a second (hard) name of it: the later one would replace what the earlier one holds.
+void RequireDistinct(const ExtractInstance& instance) {
+  std::map<std::string, const std::string*> made;
+  for (const IntervalFile& file : instance.OutputFiles) {
+    const auto [other, isNew] = made.emplace(FileIdentity(file.Name), &file.Name);
+    if (isNew) continue;
+    Print("The output would overwrite another output of this run.");
+    PrintWhole("Output file: ", file.Name);
+    PrintWhole("Other file : ", *other->second);
+    Stop("PrepareOutput - ModuleOstrel - ERR10");
+  }
+}
+
 }  // namespace
 
 void PrepareOutput(ExtractInstance& Instance) {
+  RequireDistinct(Instance);
   for (const IntervalFile& file : Instance.OutputFiles) RequireSpared(Instance, file);
   for (const IntervalFile& file : Instance.OutputFiles) {
     // A pipe or a device would be written to only after all the work, if ever. A directory is

@@ -863,6 +863,22 @@ TEST_F(Stops, NoOutputReplacesAFileThatTheRunReadsOrLogsTo) {
   EXPECT_EQ(ReadFile("nomfich.dat"), "IN_MODEL : request.dat\r\n");
 }
 
+TEST_F(Stops, NoTwoOutputsAreOneFile) {
+  const std::string intervals = "INTERVAL : 1\nDT_INTERVAL : 7200\n" + Temperature;
+  const std::string refusal =
+      " The output would overwrite another output of this run.\n Output file: out2.hdf5\n"
+      " Other file : out1.hdf5\n";
+  // A symbolic link to a file that the run would make first, and a second name of an earlier one.
+  fs::create_symlink("out1.hdf5", "out2.hdf5");
+  EXPECT_TRUE(Stopped(Run(intervals), Tag("PrepareOutput", 10), refusal));
+  EXPECT_FALSE(fs::exists("out1.hdf5"));
+  fs::remove("out2.hdf5");
+  WriteFile("out1.hdf5", "earlier output");
+  fs::create_hard_link("out1.hdf5", "out2.hdf5");
+  EXPECT_TRUE(Stopped(Run(intervals), Tag("PrepareOutput", 10), refusal));
+  EXPECT_EQ(ReadFile("out1.hdf5"), "earlier output");
+}
+
 TEST_F(Stops, NoOutputIsTouchedWhileOneOfThemIsOpenElsewhere) {
   WriteFile("out2.hdf5", "on view");
   const Viewer viewer("out2.hdf5");
