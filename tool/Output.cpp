@@ -75,8 +75,10 @@ void PrepareOutput(ExtractInstance& Instance) {
     PrintWhole("This is no regular file, so it cannot be written: ", file.Name);
     Stop("PrepareOutput - ModuleOstrel - ERR30");
   }
-  for (const IntervalFile& file : Instance.OutputFiles)
+  for (const IntervalFile& file : Instance.OutputFiles) {
+    RequireNameForLibrary(file.Name, "PrepareOutput - ModuleOstrel - ERR40");
     RequireUnlocked(file.Name, "PrepareOutput - ModuleOstrel - ERR20");
+  }
 
   // From now on no external link of the input may lead into one of them.
   for (const IntervalFile& file : Instance.OutputFiles) NoteFileUse(file.Name, FileUse::Written);

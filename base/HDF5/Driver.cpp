@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -264,17 +265,17 @@ H5FD_class_t MakeDriverClass() {
   return made;
 }
 
-/// The library names the folder of a file from the name that it is given, and cannot do so for a
-/// relative one under a working directory of 1,024 characters or more: then it seeks linked files
-/// elsewhere first, and the 2.x series even ends the process at the first dataset. An absolute name
-/// spares that. Where the working directory cannot be had, the name stays as it is.
-std::string NameForLibrary(const std::string& name) {
+}  // namespace
+
+std::string NameForLibrary(const std::string& Name) {
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(name, error);
-  return error ? name : absolute.string();
+  const std::filesystem::path absolute = std::filesystem::absolute(Name, error);
+  return error || absolute.native().size() >= PATH_MAX ? Name : absolute.string();
 }
 
-}  // namespace
+bool LibraryCanOpen(const std::string& Name) {
+  return !LibraryNeedsTheFolderOfEveryFile || FolderCanBeNamed(NameForLibrary(Name).c_str());
+}
 
 hid_t GuardedFileAccess() {
   // Never closed: the library closes them when it ends, which may be after this program's data.

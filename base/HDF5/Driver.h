@@ -34,6 +34,18 @@ hid_t CreateThroughDriver(const std::string& Name);
 /// Opens a file again for writing after a flush, not noted as read: it was noted when first opened.
 hid_t ReopenThroughDriver(const std::string& Name);
 
+/// The name under which the library is given the file `Name`. The library names the folder of a
+/// file from the name that it is given, and cannot do so for a relative one under a working
+/// directory of 1,024 characters or more: then it seeks linked files elsewhere first, and the 2.x
+/// series even ends the process at the first dataset. An absolute name spares that, where it fits
+/// into the system's limit for a name. Else, and where the working directory cannot be had, the
+/// name stays as it is.
+std::string NameForLibrary(const std::string& Name);
+
+/// Whether the library can work with the file `Name` under that name: not the 2.x series, under a
+/// relative name in a working directory of 1,024 characters or more.
+bool LibraryCanOpen(const std::string& Name);
+
 /// Tells the driver that the library now seeks the file of an external link that stores the name
 /// `Stored`. While `Quiet`, a refusal prints nothing.
 void BeginLinkSearch(const char* Stored, bool Quiet);

@@ -48,6 +48,17 @@ void RequireUnlocked(const std::string& FileName, std::string_view StopText) {
   Stop(StopText);
 }
 
+void RequireNameForLibrary(const std::string& FileName, std::string_view StopText) {
+  if (LibraryCanOpen(FileName)) return;
+  unsigned major = 0, minor = 0, release = 0;
+  H5get_libversion(&major, &minor, &release);
+  Print("The working directory is too deep for this HDF5 library, ", std::to_string(major), ".",
+        std::to_string(minor), ".", std::to_string(release), ":");
+  Print("the absolute name of the file is too long, and under a relative one the library cannot");
+  PrintWhole("name its folder: ", FileName);
+  Stop(StopText);
+}
+
 void ConstructHDF5(int& HDF5ID, std::string_view FileName, int Access, int* STAT) {
   if (Files.Ready(HDF5ID) != StatusOff) Stop("ModuleHDF5 - ConstructHDF5 - ERR99");
   HDF5Instance& file = Files.AllocateInstance();
@@ -60,13 +71,16 @@ void ConstructHDF5(int& HDF5ID, std::string_view FileName, int Access, int* STAT
   if (Access == AccessCreate) {
     constexpr std::string_view stopText = "ConstructHDF5 - ModuleHDF5 - ERR01";
     // The library would empty the file first, and only then find that it is locked.
+    RequireNameForLibrary(file.FileName, stopText);
     RequireUnlocked(file.FileName, stopText);
     file.FileID = Checked(CreateThroughDriver(file.FileName), stopText);
   } else if (Access == AccessReadOnly) {
     constexpr std::string_view stopText = "ConstructHDF5 - ModuleHDF5 - ERR02";
+    RequireNameForLibrary(file.FileName, stopText);
     file.FileID = Checked(OpenThroughDriver(file.FileName, H5F_ACC_RDONLY), stopText);
   } else if (Access == AccessReadWrite) {
     constexpr std::string_view stopText = "ConstructHDF5 - ModuleHDF5 - ERR03";
+    RequireNameForLibrary(file.FileName, stopText);
     file.FileID = Checked(OpenThroughDriver(file.FileName, H5F_ACC_RDWR), stopText);
   }
 

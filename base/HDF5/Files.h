@@ -19,11 +19,17 @@ void GetHDF5FileAccess(int* Create, int* ReadOnly = nullptr, int* ReadWrite = nu
 /// Stops the run, naming the file, when it is locked: this program or another has it open.
 void RequireUnlocked(const std::string& FileName, std::string_view StopText);
 
+/// Stops the run, naming the file, where this library cannot work with it under any name that the
+/// system takes: under a working directory so deep that its absolute name is too long, the 2.x
+/// series would end the process.
+void RequireNameForLibrary(const std::string& FileName, std::string_view StopText);
+
 /// Creates or opens a file. `HDF5ID` must be 0 or less and receives the identifier. With an unknown
 /// access code the object has no file, and the first operation that needs one stops the run. A file
 /// opened to be read, or read and written, goes through the guarded driver, with the files that its
 /// external links lead to: one that is no regular file stops the run (ERR02, ERR03) after a line
-/// that names it.
+/// that names it. So does a name that the library cannot work with, as `RequireNameForLibrary`
+/// says, also for a file to be made (ERR01).
 void ConstructHDF5(int& HDF5ID, std::string_view FileName, int Access, int* STAT = nullptr);
 
 struct HDF5Limits {

@@ -638,6 +638,37 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
   }
 }
 
+TEST_F(Stops, AWorkingDirectoryBeyondTheSystemsLimitServesWhereTheLibraryCan) {
+  // Under it, no absolute name of a file fits into the system's limit, so everything is named
+  // relative to it, step by step.
+  const std::string step(200, 'd');
+  int depth = 0;
+  for (; depth * (step.size() + 1) < PATH_MAX + 100; ++depth) {
+    fs::create_directory(step);
+    fs::rename("in.hdf5", step + "/in.hdf5");
+    fs::current_path(step);
+  }
+  WriteFile("out.hdf5", "earlier output");
+  const Outcome outcome = Run(Whole);
+  if (LibraryNeedsTheFolderOfEveryFile) {
+    EXPECT_TRUE(Stopped(outcome, "ConstructHDF5 - ModuleHDF5 - ERR02",
+                        " The working directory is too deep for this HDF5 library"));
+    EXPECT_EQ(ReadFile("out.hdf5"), "earlier output");
+  } else {
+    EXPECT_EQ(outcome.Status, 0) << outcome.Screen << outcome.Errors;
+  }
+  for (; depth > 0; --depth) {
+    for (const fs::directory_entry& entry : fs::directory_iterator("."))
+      if (entry.path().filename() != "out.hdf5") fs::remove_all(entry.path().filename());
+    fs::current_path("..");
+    fs::rename(step + "/out.hdf5", "out.hdf5");
+    fs::remove(step);
+  }
+  if (!LibraryNeedsTheFolderOfEveryFile) {
+    EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Cells(0, {1, 5, 1, 4, 0, 0}));
+  }
+}
+
 TEST_F(Stops, AFileOfAnotherFileSystemIsNotTakenForTheInput) {
   // The first file of an empty file system of its own has the same inode number in each. So the
   // input, on one, has the number of the file that its link leads to, on the other.
