@@ -34,6 +34,10 @@ struct Search {
 
 Search Current;
 
+/// The version of the library, asked before the first file is opened: a call of the library from
+/// inside its driver would clear the report of the failure that it is working on.
+std::string LibraryInUse;
+
 /// The library's record of the file comes first, so that it can be cast to this.
 struct GuardedFile {
   H5FD_t Public;
@@ -62,21 +66,23 @@ herr_t Fail(const char* function, hid_t minor, const char* what, const std::stri
   return -1;
 }
 
-/// The line that the latest refusal printed, which a refusal of the same file does not repeat.
-std::string RefusalLine;
+/// Prints the line unless the search is quiet, and unless it is the line printed last: the library
+/// may seek the file of one link many times.
+void Tell(std::string line) {
+  static std::string last;
+  if (Current.Quiet || line == last) return;
+  PrintWhole(line);
+  last = std::move(line);
+}
 
 /// Fails the open, and every further place of the search.
 H5FD_t* Refuse(const char* name, bool written) {
-  if (!Current.Quiet && !Current.Refused) {
-    std::string line =
-        Current.Stored.empty()
-            ? Join("This is no regular file, so it cannot be opened: ", Current.Named)
-            : Join(written ? "An external link leads to a file that this run writes: "
-                           : "An external link leads to no regular file: ",
-                   Current.Stored);
-    if (line != RefusalLine) PrintWhole(line);
-    RefusalLine = std::move(line);
-  }
+  if (!Current.Refused)
+    Tell(Current.Stored.empty()
+             ? Join("This is no regular file, so it cannot be opened: ", Current.Named)
+             : Join(written ? "An external link leads to a file that this run writes: "
+                            : "An external link leads to no regular file: ",
+                    Current.Stored));
   Current.Refused = true;
   H5Epush2(H5E_DEFAULT, __FILE__, "Open", __LINE__, H5E_ERR_CLS, H5E_VFL, H5E_CANTOPENFILE,
            "refused to open: name = '%s'", name);
@@ -103,6 +109,8 @@ H5FD_t* Open(const char* name, unsigned flags, hid_t, haddr_t) {
   if (Current.Refused) return Refuse(name, false);
   // The file of a link is sought under names that the library makes, some of them relative.
   if (LibraryNeedsTheFolderOfEveryFile && !Current.Stored.empty() && !FolderCanBeNamed(name)) {
+    Tell(Join("Under a working directory of 1,024 characters or more, HDF5 ", LibraryInUse,
+              " passes over a linked file under a relative name: ", name));
     Fail("Open", H5E_CANTOPENFILE, "unable to name the folder of the file", name, ENAMETOOLONG);
     return nullptr;
   }
@@ -281,6 +289,7 @@ hid_t GuardedFileAccess() {
   // Never closed: the library closes them when it ends, which may be after this program's data.
   static const hid_t made = [] {
     Checked(H5open(), "OpenThroughDriver - ModuleHDF5 - ERR00");
+    LibraryInUse = VersionInUse();
     const H5FD_class_t driverClass = MakeDriverClass();
     const hid_t driver =
         Checked(H5FDregister(&driverClass), "OpenThroughDriver - ModuleHDF5 - ERR01");

@@ -4,6 +4,7 @@
 
 #include "base/HDF5/Driver.h"
 #include "base/HDF5/Instance.h"
+#include "base/HDF5/Versions.h"
 #include "platform/Screen.h"
 #include "platform/Stop.h"
 #include "platform/Text.h"
@@ -50,10 +51,7 @@ void RequireUnlocked(const std::string& FileName, std::string_view StopText) {
 
 void RequireNameForLibrary(const std::string& FileName, std::string_view StopText) {
   if (LibraryCanOpen(FileName)) return;
-  unsigned major = 0, minor = 0, release = 0;
-  H5get_libversion(&major, &minor, &release);
-  Print("The working directory is too deep for this HDF5 library, ", std::to_string(major), ".",
-        std::to_string(minor), ".", std::to_string(release), ":");
+  Print("The working directory is too deep for this HDF5 library, ", VersionInUse(), ":");
   Print("the absolute name of the file is too long, and under a relative one the library cannot");
   PrintWhole("name its folder: ", FileName);
   Stop(StopText);

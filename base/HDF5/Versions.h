@@ -5,6 +5,8 @@
 
 #include <hdf5.h>
 
+#include <string>
+
 namespace korva::hdf5 {
 
 #if H5_VERSION_GE(1, 12, 0)
@@ -87,6 +89,13 @@ inline haddr_t AddressOf(hid_t Location, const char* Name) {
   ObjectInfo info;
   return GetObjectInfo(Location, Name, &info, H5P_DEFAULT) < 0 ? HADDR_UNDEF
                                                                : AddressOf(Location, info);
+}
+
+/// The version of the library that the program runs with, such as "1.14.5".
+inline std::string VersionInUse() {
+  unsigned major = 0, minor = 0, release = 0;
+  H5get_libversion(&major, &minor, &release);
+  return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(release);
 }
 
 /// Whether the library ends the process, by a failed assertion, at the first dataset of a file

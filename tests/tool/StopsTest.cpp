@@ -629,12 +629,36 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
   fs::remove("in/t.h5");
   fs::remove("t.h5");
   good("t.h5");
+  const std::string passedOver = " Under a working directory of 1,024 characters or more, HDF5 " +
+                                 hdf5::VersionInUse() +
+                                 " passes over a linked file under a relative name: t.h5\n";
   if (LibraryNeedsTheFolderOfEveryFile) {
-    EXPECT_TRUE(
-        Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("InquireSubGroup", 20), nothing));
+    EXPECT_TRUE(Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("InquireSubGroup", 20),
+                        passedOver + nothing));
   } else {
     Extract("FILENAME : in/in.hdf5\n" + Whole);
     EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
+  }
+  // So is a field of a series, before the first output where its instant is chosen.
+  MakeInput({0, 1, 2, 3, 4});
+  {
+    const PlainFile file = Input();
+    file.Remove("/Results/temperature/T_00003");
+    H5Lcreate_external("t.h5", "/x", file, "/Results/temperature/T_00003", H5P_DEFAULT,
+                       H5P_DEFAULT);
+  }
+  fs::rename("in.hdf5", "in/in.hdf5");
+  fs::remove("t.h5");
+  PutUnits(PlainFile::Create("t.h5").Put("/x", {3, 4, 5}, Cells(9, AllCells)), "degC");
+  if (LibraryNeedsTheFolderOfEveryFile) {
+    EXPECT_TRUE(
+        Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("FollowSeriesLinks", 10),
+                passedOver +
+                    " This link leads to nothing that can be opened: /Results/temperature/T_00003\n"
+                    " Instant 3 cannot be read from the input: /Results/temperature/T_00003\n"));
+  } else {
+    Extract("FILENAME : in/in.hdf5\n" + Whole);
+    EXPECT_EQ(Output().ValuesOf("/Results/temperature/temperature_00003"), Cells(9, AllCells));
   }
 }
 
