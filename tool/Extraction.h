@@ -229,8 +229,7 @@ void PrepareOutput(ExtractInstance& Instance);
 /// answers by growing to some 300 MB. All that is worth keeping there are the names in the groups
 /// that are being read: this lets it hold those of `Groups` groups as long as the time axis. The
 /// input must have been opened anew, with the library's own limits, which it returns.
-std::optional<H5AC_cache_config_t> LimitInputCache(const ExtractInstance& Instance,
-                                                   std::size_t Groups);
+H5AC_cache_config_t LimitInputCache(const ExtractInstance& Instance, std::size_t Groups);
 
 /// Follows the links among the members of the item's group, so that the files they lead to are
 /// known before the first output. One that leads nowhere, or to a file that is refused, stops the

@@ -145,9 +145,10 @@ void OpenAndDateHDF5File(ExtractInstance& Instance) {
 
   RequireRoomForTimeAxis(Instance);
   // The walk that follows lists groups of any length, which the library's own limits serve.
-  std::optional<H5AC_cache_config_t> limits = LimitInputCache(Instance, 1);
+  H5AC_cache_config_t limits = LimitInputCache(Instance, 1);
   const TimeAxis axis = ReadTimeAxis(Instance);
-  if (limits) H5Fset_mdc_config(Instance.FileID, &*limits);
+  Checked(H5Fset_mdc_config(Instance.FileID, &limits),
+          "OpenAndDateHDF5File - ModuleOstrel - ERR100");
   if (Instance.Interval)
     PlanIntervals(Instance, axis);
   else

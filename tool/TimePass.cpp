@@ -160,17 +160,16 @@ void FollowSeriesLinks(const ExtractInstance& Instance, const ExtractItem& Item)
   }
 }
 
-std::optional<H5AC_cache_config_t> LimitInputCache(const ExtractInstance& Instance,
-                                                   std::size_t Groups) {
+H5AC_cache_config_t LimitInputCache(const ExtractInstance& Instance, std::size_t Groups) {
   // A group's store of names grows by doubling.
   constexpr std::size_t bytesPerName = 2 * NameLength;
   H5AC_cache_config_t cache{};
   cache.version = H5AC__CURR_CACHE_CONFIG_VERSION;
-  if (H5Fget_mdc_config(Instance.FileID, &cache) < 0) return std::nullopt;
+  Checked(H5Fget_mdc_config(Instance.FileID, &cache), "LimitInputCache - ModuleOstrel - ERR10");
   const H5AC_cache_config_t before = cache;
   const std::size_t names = Groups * Instance.InstantsNumber;
   cache.max_size = std::min(cache.max_size, cache.initial_size + names * bytesPerName);
-  H5Fset_mdc_config(Instance.FileID, &cache);
+  Checked(H5Fset_mdc_config(Instance.FileID, &cache), "LimitInputCache - ModuleOstrel - ERR20");
   return before;
 }
 

@@ -48,7 +48,8 @@ struct UpdateStops {
 template <class Beyond>
 void Widen(hid_t object, const char* name, float value, Beyond beyond, const UpdateStops& stops) {
   Handle attribute{Checked(H5Aopen(object, name, H5P_DEFAULT), stops.Open)};
-  if (H5Sget_simple_extent_npoints(Handle{H5Aget_space(attribute)}) != 1) {
+  const Handle space{Checked(H5Aget_space(attribute), stops.Read)};
+  if (Checked(H5Sget_simple_extent_npoints(space), stops.Read) != 1) {
     PrintWhole("The attribute ", name, " is not one number in ", PathOf(object));
     Stop(stops.Read);
   }

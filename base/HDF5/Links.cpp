@@ -61,8 +61,10 @@ void RequireStoredValues(hid_t dataset, hsize_t stored, const std::string& path,
   const auto values = static_cast<hsize_t>(checked(H5Sget_simple_extent_npoints(space)));
   const hsize_t size = H5Tget_size(type);
   if (size == 0) hdf5::StopConcerning("This dataset cannot be read: ", path, stopText);
-  // Within one piece, a value never exceeds the bytes stored.
-  if (values <= stored / size || H5Dget_offset(dataset) == HADDR_UNDEF) return;
+  if (values <= stored / size) return;
+  // Chunks that were never written are not stored: only one piece must hold every value.
+  const Handle creation{checked(H5Dget_create_plist(dataset))};
+  if (checked(H5Pget_layout(creation)) != H5D_CONTIGUOUS) return;
   PrintWhole("This dataset claims more values than its file stores: ", path);
   Print("Its extents and its type ask for ", std::to_string(values), " values of ",
         std::to_string(size), " bytes, in ", std::to_string(stored), " bytes.");
