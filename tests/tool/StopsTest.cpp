@@ -372,7 +372,13 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
     Overextend("/Grid/ConnectionX", {5, 6}, claimed);
     ExpectRefusal(Whole, Tag("InquireSubGroup", 20), "opened: /Grid/ConnectionX\n");
   }
-  // Stored in one piece, values beyond those stored would be read from whatever follows them.
+  // Stored in one piece, values beyond those stored would be read from whatever follows them. From
+  // the 1.14 series on, the library refuses to open such a dataset.
+  const auto claimsMore = [](const std::string& path) {
+    return (H5_VERSION_GE(1, 14, 0) ? "This dataset cannot be opened: "
+                                    : "This dataset claims more values than its file stores: ") +
+           path + "\n";
+  };
   const struct {
     std::function<void()> damage;
     std::string text, screen;
@@ -380,12 +386,11 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
       {[] {
          ClaimExtents("in.hdf5", "/Grid/Bathymetry", {8, 5});
        },
-       Tag("InquireSubGroup", 20), "claims more values than its file stores: /Grid/Bathymetry\n"},
+       Tag("InquireSubGroup", 20), claimsMore("/Grid/Bathymetry")},
       {[] {
          ClaimExtents("in.hdf5", "/Results/temperature/T_00001", {6, 4, 5});
        },
-       Tag("InquireParameters", 30),
-       "claims more values than its file stores: /Results/temperature/T_00001\n"},
+       Tag("InquireParameters", 30), claimsMore("/Results/temperature/T_00001")},
       // Refused by the library itself from the 1.14 series on.
       {[] { ClaimTypeSize("in.hdf5", "/Grid/Bathymetry", char(249)); }, Tag("InquireSubGroup", 20),
        ": /Grid/Bathymetry\n"},
@@ -1020,7 +1025,9 @@ TEST_F(Stops, ADatasetThatCannotBeReadIsNamedWithItsInstant) {
          ClaimExtents("in.hdf5", "/Results/temperature/T_00003", {6, 4, 5});
        },
        "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
-       "claims more values than its file stores: /Results/temperature/T_00003\n"},
+       H5_VERSION_GE(1, 14, 0)
+           ? " Instant 3 cannot be read from the input: /Results/temperature/T_00003\n"
+           : "claims more values than its file stores: /Results/temperature/T_00003\n"},
       {[] { Rename(Input(), "/Results/temperature/T_00003", "/Results/temperature/T_00003 "); },
        "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05",
        "cannot be read: \"/Results/temperature/T_00003 \"\n"
