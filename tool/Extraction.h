@@ -231,11 +231,12 @@ void PrepareOutput(ExtractInstance& Instance);
 /// input must have been opened anew, with the library's own limits, which it returns.
 H5AC_cache_config_t LimitInputCache(const ExtractInstance& Instance, std::size_t Groups);
 
-/// Follows the links among the members of the item's group, so that the files they lead to are
-/// known before the first output. One that leads nowhere, or to a file that is refused, stops the
-/// run when it stands for a chosen instant, after the lines that name it. At any other instant it
-/// does no harm.
-void FollowSeriesLinks(const ExtractInstance& Instance, const ExtractItem& Item);
+/// Finds the member of every chosen instant in the item's group, and follows the links among all
+/// its members, so that the files they lead to are known before the first output. A chosen instant
+/// without a member stops the run, and so does a link that leads nowhere, or to a file that is
+/// refused, where it stands for a chosen instant, after the lines that name it. At any other
+/// instant it does no harm.
+void InquireSeries(const ExtractInstance& Instance, const ExtractItem& Item);
 
 /// Writes the time axis and reads the fields of all chosen instants.
 void OpenAndReadHDF5File(ExtractInstance& Instance);

@@ -164,7 +164,7 @@ void OpenAndDateHDF5File(ExtractInstance& Instance) {
   // The series are read only after the first output is made, so the files that their links lead
   // to, at any instant, must be known now, so that no output replaces one.
   for (ExtractItem* item : Instance.TimeDependentItems()) {
-    FollowSeriesLinks(Instance, *item);
+    InquireSeries(Instance, *item);
     FindInflating(Instance, *item, true);
   }
   KillHDF5(Instance.InputHDF5ID);

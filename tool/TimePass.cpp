@@ -82,9 +82,9 @@ int NumberAtEnd(std::string_view name) {
 /// Positions alone count in a group as long as the time axis. In any other, a hole or a stray
 /// member may have shifted them, so the name must confirm the instant.
 const std::string& MemberOfInstant(const ExtractInstance& instance, const ExtractItem& item,
-                                   int instant) {
-  const auto count = std::ssize(item.Members);
-  const std::string* name = instant <= count ? &item.Members[instant - 1] : nullptr;
+                                   const std::vector<std::string>& members, int instant) {
+  const auto count = std::ssize(members);
+  const std::string* name = instant <= count ? &members[instant - 1] : nullptr;
   if (name && (count == instance.InstantsNumber || NumberAtEnd(*name) == instant)) return *name;
   PrintWhole("The group ", item.Group, " has too ",
              count < instance.InstantsNumber ? "few" : "many", " members: ",
@@ -119,7 +119,7 @@ void ReadTimeDependentFields(ExtractInstance& instance, ExtractItem& item, int i
     item.Members = MembersByInstant(instance.InputHDF5ID, item);
     item.Fields.reserve(instance.InstantsArray.size());
   }
-  const std::string& name = MemberOfInstant(instance, item, instant);
+  const std::string& name = MemberOfInstant(instance, item, item.Members, instant);
   if (!item.IsCopied()) {
     const StopNote note = ReadingInputDataset(PathOf(item.Group, name), instant);
     RequireRankOfFirst(instance, item, name);
@@ -145,18 +145,20 @@ constexpr FieldPassStops Stops3D{
 
 }  // namespace
 
-void FollowSeriesLinks(const ExtractInstance& Instance, const ExtractItem& Item) {
+void InquireSeries(const ExtractInstance& Instance, const ExtractItem& Item) {
   std::vector<std::string> broken = FollowMemberLinks(Instance.FileID, Item.Group);
-  if (broken.empty()) return;
+  int count = 0;
+  GetHDF5GroupNumberOfItems(Instance.InputHDF5ID, Item.Group, count);
+  // In a group as long as the time axis, every instant has its member by position.
+  if (broken.empty() && count == Instance.InstantsNumber) return;
   std::ranges::sort(broken);
   const std::vector<std::string> members = MembersByInstant(Instance.InputHDF5ID, Item);
-  const int last = std::min(Instance.EndInstant, static_cast<int>(members.size()));
-  for (int instant = Instance.StartInstant; instant <= last; ++instant) {
-    const std::string& name = members[instant - 1];
+  for (int instant = Instance.StartInstant; instant <= Instance.EndInstant; ++instant) {
+    const std::string& name = MemberOfInstant(Instance, Item, members, instant);
     if (!std::ranges::binary_search(broken, name)) continue;
     const std::string path = PathOf(Item.Group, name);
     const StopNote note = ReadingInputDataset(path, instant);
-    FollowLink(Instance, path, "FollowSeriesLinks - ModuleOstrel - ERR10");
+    FollowLink(Instance, path, "InquireSeries - ModuleOstrel - ERR10");
   }
 }
 

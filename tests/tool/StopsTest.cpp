@@ -426,6 +426,20 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
     c.damage();
     ExpectRefusal(Whole, c.text, c.screen);
   }
+  // A grid series whose member for a chosen instant is missing, or stands for another.
+  const Damage shifted[] = {
+      {[](auto& file) { file.Remove("/Grid/VerticalZ/Vertical_00005"); },
+       Tag("ReadTimeDependentFields", 10), "VerticalZ has too few members: none for instant 5"},
+      {[](auto& file) { file.Remove("/Grid/VerticalZ/Vertical_00002"); },
+       Tag("ReadTimeDependentFields", 10), "Vertical_00003 stands for instant 2"},
+      {[](auto& file) { file.Put("/Grid/VerticalZ/Levels_11", {3}, {}); },
+       Tag("ReadTimeDependentFields", 10), "Levels_11 stands for instant 1"},
+  };
+  for (const Damage& c : shifted) {
+    MakeInput({0, 1, 2, 3, 4});
+    c.Apply(Input());
+    ExpectRefusal(Whole, c.Text, c.Screen);
+  }
   MakeInput({});
   ExpectRefusal(Whole, Tag("OpenAndDateHDF5File", 80), "time axis is empty");
   MakeInput({0});
@@ -477,9 +491,9 @@ TEST_F(Stops, AnExternalLinkToAPipeIsRefusedWhereverTheRunMeetsIt) {
       {linkTo("pipe.h5", "/Time/Time_00002"), "HDF5ReadDataR4_1D - ModuleHDF5 - ERR05", "pipe.h5",
        true},
       // At a chosen instant, a series is followed before the first output.
-      {linkTo("pipe.h5", "/Results/temperature/T_00003"), Tag("FollowSeriesLinks", 10), "pipe.h5",
+      {linkTo("pipe.h5", "/Results/temperature/T_00003"), Tag("InquireSeries", 10), "pipe.h5",
        true},
-      {linkTo("pipe.h5", "/Grid/VerticalZ/Vertical_00004"), Tag("FollowSeriesLinks", 10), "pipe.h5",
+      {linkTo("pipe.h5", "/Grid/VerticalZ/Vertical_00004"), Tag("InquireSeries", 10), "pipe.h5",
        true},
   };
   for (const auto& c : cases) {
@@ -657,7 +671,7 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
   PutUnits(PlainFile::Create("t.h5").Put("/x", {3, 4, 5}, Cells(9, AllCells)), "degC");
   if (LibraryNeedsTheFolderOfEveryFile) {
     EXPECT_TRUE(
-        Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("FollowSeriesLinks", 10),
+        Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("InquireSeries", 10),
                 passedOver +
                     " This link leads to nothing that can be opened: /Results/temperature/T_00003\n"
                     " Instant 3 cannot be read from the input: /Results/temperature/T_00003\n"));
@@ -734,7 +748,7 @@ TEST_F(Stops, NoExternalLinkLeadsIntoAnOutput) {
     H5Lcreate_external("out.hdf5", "/Grid/WaterPoints", file, "/Results/temperature/T_00003",
                        H5P_DEFAULT, H5P_DEFAULT);
   }
-  ExpectRefusal(Whole, Tag("FollowSeriesLinks", 10),
+  ExpectRefusal(Whole, Tag("InquireSeries", 10),
                 " This link leads to nothing that can be opened: /Results/temperature/T_00003\n"
                 " Instant 3 cannot be read from the input: /Results/temperature/T_00003\n");
 
@@ -828,7 +842,7 @@ TEST_F(Stops, EveryFileThatALinkOfASeriesLeadsToIsKnownBeforeTheFirstOutput) {
   MakeInput({0, 1, 2, 3, 4});
   Input().Remove("/Grid/VerticalZ/Vertical_00004");
   H5Lcreate_soft("/nowhere", Input(), "/Grid/VerticalZ/Vertical_00004", H5P_DEFAULT, H5P_DEFAULT);
-  ExpectRefusal(Whole, Tag("FollowSeriesLinks", 10),
+  ExpectRefusal(Whole, Tag("InquireSeries", 10),
                 " This link leads to nothing that can be opened: /Grid/VerticalZ/Vertical_00004\n"
                 " Instant 4 cannot be read from the input: /Grid/VerticalZ/Vertical_00004\n");
 
@@ -845,7 +859,7 @@ TEST_F(Stops, EveryFileThatALinkOfASeriesLeadsToIsKnownBeforeTheFirstOutput) {
   linkTo("out2.hdf5", "/Results/temperature/T_00004")();
   WriteFile("out1.hdf5", "earlier output");
   EXPECT_TRUE(
-      Stopped(Run("INTERVAL : 1\nDT_INTERVAL : 7200\n" + Temperature), Tag("FollowSeriesLinks", 10),
+      Stopped(Run("INTERVAL : 1\nDT_INTERVAL : 7200\n" + Temperature), Tag("InquireSeries", 10),
               " This link leads to nothing that can be opened: /Results/temperature/T_00004\n"
               " Instant 4 cannot be read from the input: /Results/temperature/T_00004\n"));
   EXPECT_EQ(ReadFile("out1.hdf5"), "earlier output");
@@ -950,12 +964,6 @@ TEST_F(Stops, NoOutputIsTouchedWhileOneOfThemIsOpenElsewhere) {
 TEST_F(Stops, AFaultMetOnTheWayLeavesWhatWasWrittenReadable) {
   const Damage cases[] = {
       {[](auto& file) { file.Remove("/Grid/ConnectionX"); }, Tag("OpenOutputFile", 80), ""},
-      {[](auto& file) { file.Remove("/Grid/VerticalZ/Vertical_00005"); },
-       Tag("ReadTimeDependentFields", 10), "VerticalZ has too few members: none for instant 5"},
-      {[](auto& file) { file.Remove("/Grid/VerticalZ/Vertical_00002"); },
-       Tag("ReadTimeDependentFields", 10), "Vertical_00003 stands for instant 2"},
-      {[](auto& file) { file.Put("/Grid/VerticalZ/Levels_11", {3}, {}); },
-       Tag("ReadTimeDependentFields", 10), "Levels_11 stands for instant 1"},
       {[](auto& file) { Replace(file, "/Results/temperature/T_00001", {3}, {}); },
        Tag("ReadTimeDependentFields", 20), "T_00001 has 1\n /Results/temperature/T_00002 has 3\n"},
       {[](auto& file) {
