@@ -114,7 +114,7 @@ void RunFloor(const Work& work) {
 }
 
 struct Usage {
-  double Seconds = 1e30, Megabytes = 0;
+  double Seconds = 1e30, Mebibytes = 0;
   long PageFaults = 0;
 };
 
@@ -136,7 +136,7 @@ void Measure(Usage& usage, const std::function<void()>& action) {
   }
   const auto seconds = [](timeval time) { return time.tv_sec + time.tv_usec / 1e6; };
   usage.Seconds = std::min(usage.Seconds, seconds(used.ru_utime) + seconds(used.ru_stime));
-  usage.Megabytes = std::max(usage.Megabytes, used.ru_maxrss * 1024 / 1e6);
+  usage.Mebibytes = std::max(usage.Mebibytes, used.ru_maxrss / 1024.0);  // given in KiB
   usage.PageFaults = std::max(usage.PageFaults, used.ru_minflt + used.ru_majflt);
 }
 
@@ -170,13 +170,14 @@ void Compare(std::size_t number, const std::string& tool) {
     Measure(ostrel, [&] { Execute(tool); });
   }
 
-  double fields = 2 * sizeof(float) * work.Size.Instants / 1e6;
+  double fields = 2 * sizeof(float) * work.Size.Instants / (1024.0 * 1024.0);
   for (const korva::Bounds range : korva::BoxOf<3>(work.Window)) fields *= range.Extent();
   std::printf("%s\n", work.Title);
   std::printf("  CPU time   : %6.2f s,  floor %6.2f s,  ratio %.2f (limit %.2f)\n", ostrel.Seconds,
               floor.Seconds, ostrel.Seconds / floor.Seconds, work.TimeLimit);
-  std::printf("  peak memory: %6.0f MB, floor %6.0f MB, windowed fields %.0f MB (limit %.0f MB)\n",
-              ostrel.Megabytes, floor.Megabytes, fields, floor.Megabytes + fields + 64);
+  std::printf(
+      "  peak memory: %6.0f MiB, floor %6.0f MiB, windowed fields %.0f MiB (limit %.0f MiB)\n",
+      ostrel.Mebibytes, floor.Mebibytes, fields, floor.Mebibytes + fields + 64);
   std::printf("  page faults: %6ld,    floor %6ld\n", ostrel.PageFaults, floor.PageFaults);
 }
 
