@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "platform/Machine.h"
 #include "platform/Screen.h"
 #include "platform/Stop.h"
+#include "platform/Text.h"
 
 namespace korva {
 namespace {
@@ -27,6 +29,9 @@ struct Failure {
   /// Whether the call that failed changes a file: it writes, flushes or creates. The outermost
   /// entry names it.
   bool ChangedFile = false;
+  /// Whether the innermost entry, where the library met the fault, speaks of a version: that of a
+  /// part of the file format which this series does not know, as newer series write.
+  bool UnknownVersion = false;
 };
 
 /// Whether the failure that stops the run is that of a close, and whether a call has failed at all.
@@ -48,6 +53,10 @@ Failure LatestFailure() {
     // The class of an entry tells where the library was, the minor number what went wrong.
     failure.SaysNoMemory |= entry->min_num == H5E_NOSPACE || entry->min_num == H5E_CANTALLOC;
     failure.InFilter |= entry->maj_num == H5E_PLINE;
+    // The entries lead from the call down to where the fault was met; the last one tells. The
+    // series name a version that they do not know under different minor numbers, but in words.
+    failure.UnknownVersion = entry->min_num == H5E_VERSION ||
+                             (entry->desc && std::strstr(entry->desc, "version") != nullptr);
     return 0;
   };
   Failure failure;
@@ -60,10 +69,7 @@ bool IsFullDisk(int error) { return error == ENOSPC || error == EDQUOT || error 
 /// After a failed write or close the library holds freed objects, and crashes when it meets them.
 void AbandonLibrary() { SetStopAction(nullptr); }
 
-}  // namespace
-
-bool LibraryLackedMemory() {
-  const Failure failure = LatestFailure();
+bool LackedMemory(const Failure& failure) {
   if (failure.SystemError == ENOMEM) return true;
   if (IsFullDisk(failure.SystemError)) return false;
   if (failure.SaysNoMemory) return true;
@@ -74,7 +80,31 @@ bool LibraryLackedMemory() {
   return untold && !CanMap(FilterProbeBytes);
 }
 
-void AskLibraryAtStops() { SetStopQuestion(LibraryLackedMemory); }
+/// The release of the library in use, as it names itself.
+std::string LibraryVersion() {
+  unsigned major = 0, minor = 0, release = 0;
+  H5get_libversion(&major, &minor, &release);
+  return Join(std::to_string(major), ".", std::to_string(minor), ".", std::to_string(release));
+}
+
+StopCause CauseOfFailure() {
+  const Failure failure = LatestFailure();
+  if (LackedMemory(failure)) return {.LackedMemory = true};
+  // Kept for the stop, which writes it after its notes.
+  static std::string line;
+  if (failure.UnknownVersion) {
+    const hdf5::HDF5Instance* file = hdf5::CurrentHDF5Object;
+    line = Join(" This file needs a newer HDF5 library than ", LibraryVersion(),
+                ", which this run uses, or is damaged", file ? ": " + file->FileName : "");
+  }
+  return {.Line = line};
+}
+
+}  // namespace
+
+bool LibraryLackedMemory() { return LackedMemory(LatestFailure()); }
+
+void AskLibraryAtStops() { SetStopQuestion(CauseOfFailure); }
 
 void StopIfCallLackedMemory() {
   AskLibraryAtStops();

@@ -25,7 +25,9 @@ bool LibraryLackedMemory();
 void StopIfCallLackedMemory();
 
 /// From now on every stop with a text asks `LibraryLackedMemory` first, and when the answer is yes
-/// it ends as a failed allocation does. Asked before, the question would start the library, which
+/// it ends as a failed allocation does. Else, where the library met a version of the file format
+/// which it does not know, a line before the text says so, with the release of the library in use
+/// and the file that the module works on. Asked before, the question would start the library, which
 /// takes memory; so a use of the library must begin with a checked call, which calls this.
 void AskLibraryAtStops();
 

@@ -48,6 +48,24 @@ void SpoilDataspace(const std::string& fileName, const std::string& path) {
   WriteFile(fileName, bytes);
 }
 
+/// Gives the superblock of a file a version that does not exist.
+void SpoilSuperblock(const std::string& fileName) {
+  std::string bytes = ReadFile(fileName);
+  bytes.at(8) = 9;  // behind the signature
+  WriteFile(fileName, bytes);
+}
+
+/// The series and release of the library that the tests are built with.
+const std::string LibraryVersion = std::to_string(H5_VERS_MAJOR) + "." +
+                                   std::to_string(H5_VERS_MINOR) + "." +
+                                   std::to_string(H5_VERS_RELEASE);
+
+/// The line that tells that the library met a version that it does not know in `file`.
+std::string NewerFormat(const std::string& file) {
+  return " This file needs a newer HDF5 library than " + LibraryVersion +
+         ", which this run uses, or is damaged: " + file + "\n";
+}
+
 /// Gives a chunked dataset extents beyond its maximum ones, which the library would never write.
 void ClaimExtents(const std::string& fileName, const std::string& path, const Extents& claimed) {
   const auto bytesOf = [](const Extents& extents) {
@@ -326,7 +344,11 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
 
   MakeInput({0, 1, 2, 3, 4});
   SpoilDataspace("in.hdf5", "/Results/temperature/T_00001");
-  ExpectRefusal(Whole, Tag("InquireParameters", 30), "opened: /Results/temperature/T_00001\n");
+  ExpectRefusal(Whole, Tag("InquireParameters", 30),
+                "opened: /Results/temperature/T_00001\n" + NewerFormat("in.hdf5"));
+  MakeInput({0, 1, 2, 3, 4});
+  SpoilSuperblock("in.hdf5");
+  ExpectRefusal(Whole, "ConstructHDF5 - ModuleHDF5 - ERR02", NewerFormat("in.hdf5"));
   MakeInput({0, 1, 2, 3, 4});
   Overextend("/Results/temperature/T_00001", {1, 4, 5}, {1'000'000, 4, 5});
   ExpectRefusal(Whole, Tag("InquireParameters", 30), "opened: /Results/temperature/T_00001\n");
@@ -825,7 +847,8 @@ TEST_F(Stops, ADatasetThatCannotBeReadIsNamedWithItsInstant) {
        "Instant 4 cannot be read from the input: /Grid/VerticalZ/Vertical_00004\n"},
       {[] { SpoilDataspace("in.hdf5", "/Grid/OpenPoints/OpenPoints_00003"); },
        "HDF5ReadDataI4_3D - ModuleHDF5 - ERR05f",
-       " Instant 3 cannot be read from the input: /Grid/OpenPoints/OpenPoints_00003\n"},
+       " Instant 3 cannot be read from the input: /Grid/OpenPoints/OpenPoints_00003\n" +
+           NewerFormat("in.hdf5")},
       {[] {
          Deflate("/Results/temperature/T_00005", {3, 4, 5}, H5T_NATIVE_FLOAT);
          SpoilChunk("in.hdf5", "/Results/temperature/T_00005");
