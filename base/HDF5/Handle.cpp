@@ -29,6 +29,8 @@ struct Failure {
   /// Whether the call that failed changes a file: it writes, flushes or creates. The outermost
   /// entry names it.
   bool ChangedFile = false;
+  /// Whether the library could not start: the entry into a call says so.
+  bool NotStarted = false;
   /// Whether the innermost entry, where the library met the fault, speaks of a version: that of a
   /// part of the file format which this series does not know, as newer series write.
   bool UnknownVersion = false;
@@ -53,6 +55,7 @@ Failure LatestFailure() {
     // The class of an entry tells where the library was, the minor number what went wrong.
     failure.SaysNoMemory |= entry->min_num == H5E_NOSPACE || entry->min_num == H5E_CANTALLOC;
     failure.InFilter |= entry->maj_num == H5E_PLINE;
+    failure.NotStarted |= entry->maj_num == H5E_FUNC && entry->min_num == H5E_CANTINIT;
     // The entries lead from the call down to where the fault was met; the last one tells. The
     // series name a version that they do not know under different minor numbers, but in words.
     failure.UnknownVersion = entry->min_num == H5E_VERSION ||
@@ -92,7 +95,14 @@ StopCause CauseOfFailure() {
   if (LackedMemory(failure)) return {.LackedMemory = true};
   // Kept for the stop, which writes it after its notes.
   static std::string line;
-  if (failure.UnknownVersion) {
+  if (failure.NotStarted) {
+    std::string settings;
+    for (const char* name : {"HDF5_DRIVER", "HDF5_VOL_CONNECTOR"})
+      if (const char* value = std::getenv(name))
+        settings += Join(settings.empty() ? "" : " and ", name, "=", value);
+    line = Join(" The HDF5 library ", LibraryVersion(), " could not start",
+                settings.empty() ? "" : "; " + settings + " in the environment may be why", ".");
+  } else if (failure.UnknownVersion) {
     const hdf5::HDF5Instance* file = hdf5::CurrentHDF5Object;
     line = Join(" This file needs a newer HDF5 library than ", LibraryVersion(),
                 ", which this run uses, or is damaged", file ? ": " + file->FileName : "");

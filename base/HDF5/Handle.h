@@ -25,10 +25,12 @@ bool LibraryLackedMemory();
 void StopIfCallLackedMemory();
 
 /// From now on every stop with a text asks `LibraryLackedMemory` first, and when the answer is yes
-/// it ends as a failed allocation does. Else, where the library met a version of the file format
-/// which it does not know, a line before the text says so, with the release of the library in use
-/// and the file that the module works on. Asked before, the question would start the library, which
-/// takes memory; so a use of the library must begin with a checked call, which calls this.
+/// it ends as a failed allocation does. Else a line before the text names the cause where the
+/// latest failure shows it: that the library could not start, with the HDF5_DRIVER and
+/// HDF5_VOL_CONNECTOR of the environment where they are set, or that it met a version of the file
+/// format which it does not know, with the file that the module works on. Both name the release of
+/// the library in use. Asked before, the question would start the library, which takes memory; so
+/// a use of the library must begin with a checked call, which calls this.
 void AskLibraryAtStops();
 
 /// The result of a library call, unless it is negative: then the run stops.

@@ -201,6 +201,19 @@ TEST_F(Stops, TheRequestMustBeFoundAndNameBothFiles) {
   EXPECT_TRUE(Stopped(RunAsItStands(), Tag("ReadKeywords", 30)));
 }
 
+TEST_F(Stops, ALibraryThatCannotStartIsToldAsSuch) {
+  // The 1.10 series reads neither variable.
+  for (const char* variable : {"HDF5_DRIVER", "HDF5_VOL_CONNECTOR"}) {
+    const Outcome outcome = Run(Whole, [&] { setenv(variable, "none", 1); });
+    if (H5_VERSION_GE(1, 14, 0))
+      EXPECT_TRUE(Stopped(outcome, "ConstructHDF5 - ModuleHDF5 - ERR00",
+                          " The HDF5 library " + LibraryVersion + " could not start; " + variable +
+                              "=none in the environment may be why.\n"));
+    else
+      EXPECT_EQ(outcome.Status, 0) << variable;
+  }
+}
+
 TEST_F(Stops, ABadRequestIsRefusedBeforeAnyOutput) {
   const auto window = [](const std::string& limits) {
     return "XY_WINDOW_OUTPUT : 1\nXY_WINDOW_LIMITS : " + limits + "\n" + Whole;
