@@ -20,9 +20,12 @@ namespace {
 /// chunk or a failed close.
 constexpr double FilterProbeBytes = 1 << 20;
 
-/// What the entries of the library's latest failure tell.
+/// What the library's latest failure tells, in the entries of its error stack and in the system's
+/// error number.
 struct Failure {
   int SystemError = 0;  ///< The last that an entry records, or 0.
+  /// What the system said last, since the last checked call that succeeded, or 0.
+  int SystemSaid = 0;
   /// Whether it has any entry: without memory, the library cannot record one.
   bool Recorded = false;
   bool SaysNoMemory = false, InFilter = false;
@@ -62,7 +65,7 @@ Failure LatestFailure() {
                              (entry->desc && std::strstr(entry->desc, "version") != nullptr);
     return 0;
   };
-  Failure failure;
+  Failure failure{.SystemSaid = errno};
   H5Ewalk2(H5E_DEFAULT, H5E_WALK_DOWNWARD, visit, &failure);
   return failure;
 }
@@ -76,11 +79,12 @@ bool LackedMemory(const Failure& failure) {
   if (failure.SystemError == ENOMEM) return true;
   if (IsFullDisk(failure.SystemError)) return false;
   if (failure.SaysNoMemory) return true;
-  // A filter says no more than that it failed; a close that failed may not say why at all; and a
-  // call that failed for want of memory may have had none to record its failure with.
+  // A filter says no more than that it failed, and the 1.14 series keeps not even what failed
+  // inside it; a close that failed may not say why at all; and a call that failed for want of
+  // memory may have had none to record its failure with. The system may still have said so.
   const bool untold = failure.InFilter || (InClose && failure.SystemError == 0) ||
                       (AfterFailedCall && !failure.Recorded);
-  return untold && !CanMap(FilterProbeBytes);
+  return untold && (failure.SystemSaid == ENOMEM || !CanMap(FilterProbeBytes));
 }
 
 /// The release of the library in use, as it names itself.
