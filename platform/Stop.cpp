@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view OutOfMemoryText = "Out of memory.";
 
 void (*StopAction)() = nullptr;
-bool (*StopQuestion)() = nullptr;
+StopCause (*StopQuestion)() = nullptr;
 const StopNote* NewestNote = nullptr;
 
 }  // namespace
@@ -38,14 +38,17 @@ void StopNote::PrintAll() {
 void Stop(std::string_view Text) {
   std::fflush(nullptr);
   // Taken out first, so that a stop inside the question does not ask it again.
-  const auto lackedMemory = std::exchange(StopQuestion, nullptr);
-  if (!Text.empty() && Text != OutOfMemoryText && lackedMemory && lackedMemory())
-    Text = OutOfMemoryText;
+  const auto question = std::exchange(StopQuestion, nullptr);
+  const StopCause cause =
+      !Text.empty() && Text != OutOfMemoryText && question ? question() : StopCause{};
+  if (cause.LackedMemory) Text = OutOfMemoryText;
   // The notes would blame what the run was working on for the want of memory.
-  if (Text == OutOfMemoryText)
+  if (Text == OutOfMemoryText) {
     NewestNote = nullptr;
-  else
+  } else {
     StopNote::PrintAll();
+    if (!cause.Line.empty()) PrintLine(cause.Line);
+  }
   if (!Text.empty()) std::fprintf(stderr, "%.*s\n", static_cast<int>(Text.size()), Text.data());
   // Taken out first, so that a stop inside the action does not run it again.
   if (const auto action = std::exchange(StopAction, nullptr)) action();
@@ -55,7 +58,7 @@ void Stop(std::string_view Text) {
 
 void StopOutOfMemory() { Stop(OutOfMemoryText); }
 
-void SetStopQuestion(bool (*LackedMemory)()) { StopQuestion = LackedMemory; }
+void SetStopQuestion(StopCause (*Question)()) { StopQuestion = Question; }
 
 void SetStopAction(void (*Action)()) { StopAction = Action; }
 

@@ -13,10 +13,18 @@ namespace korva {
 /// Stops because memory could not be had.
 [[noreturn]] void StopOutOfMemory();
 
-/// Names the question that a stop with a text asks before it writes that text: whether what failed
-/// had wanted memory. If so, it ends as `StopOutOfMemory` does, after the same lines as before. The
+/// What a stop learns of the cause of what failed.
+struct StopCause {
+  bool LackedMemory = false;
+  /// A line that names another cause, or nothing. It must last until the process ends.
+  std::string_view Line{};
+};
+
+/// Names the question that a stop with a text asks before it writes that text: what caused the
+/// failure. When memory was lacking, it ends as `StopOutOfMemory` does, after the same lines as
+/// before; else the line of the cause, if any, comes after the notes and before the text. The
 /// question must get by without memory.
-void SetStopQuestion(bool (*LackedMemory)());
+void SetStopQuestion(StopCause (*Question)());
 
 /// While it lives, a stop first writes `Line` to the screen, after the lines of the notes that
 /// were made before it and still live. It tells what the run was doing, where the stop itself

@@ -3,13 +3,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "base/HDF5/Instance.h"
+#include "base/HDF5/Versions.h"
 #include "platform/Machine.h"
 #include "platform/Screen.h"
 #include "platform/Stop.h"
+#include "platform/Text.h"
 
 namespace korva {
 namespace {
@@ -18,15 +21,23 @@ namespace {
 /// chunk or a failed close.
 constexpr double FilterProbeBytes = 1 << 20;
 
-/// What the entries of the library's latest failure tell.
+/// What the library's latest failure tells, in the entries of its error stack and in the system's
+/// error number.
 struct Failure {
   int SystemError = 0;  ///< The last that an entry records, or 0.
+  /// What the system said last, since the last checked call that succeeded, or 0.
+  int SystemSaid = 0;
   /// Whether it has any entry: without memory, the library cannot record one.
   bool Recorded = false;
   bool SaysNoMemory = false, InFilter = false;
   /// Whether the call that failed changes a file: it writes, flushes or creates. The outermost
   /// entry names it.
   bool ChangedFile = false;
+  /// Whether the library could not start: the entry into a call says so.
+  bool NotStarted = false;
+  /// Whether the innermost entry, where the library met the fault, speaks of a version: that of a
+  /// part of the file format which this series does not know, as newer series write.
+  bool UnknownVersion = false;
 };
 
 /// Whether the failure that stops the run is that of a close, and whether a call has failed at all.
@@ -48,9 +59,14 @@ Failure LatestFailure() {
     // The class of an entry tells where the library was, the minor number what went wrong.
     failure.SaysNoMemory |= entry->min_num == H5E_NOSPACE || entry->min_num == H5E_CANTALLOC;
     failure.InFilter |= entry->maj_num == H5E_PLINE;
+    failure.NotStarted |= entry->maj_num == H5E_FUNC && entry->min_num == H5E_CANTINIT;
+    // The entries lead from the call down to where the fault was met; the last one tells. The
+    // series name a version that they do not know under different minor numbers, but in words.
+    failure.UnknownVersion = entry->min_num == H5E_VERSION ||
+                             (entry->desc && std::strstr(entry->desc, "version") != nullptr);
     return 0;
   };
-  Failure failure;
+  Failure failure{.SystemSaid = errno};
   H5Ewalk2(H5E_DEFAULT, H5E_WALK_DOWNWARD, visit, &failure);
   return failure;
 }
@@ -60,21 +76,43 @@ bool IsFullDisk(int error) { return error == ENOSPC || error == EDQUOT || error 
 /// After a failed write or close the library holds freed objects, and crashes when it meets them.
 void AbandonLibrary() { SetStopAction(nullptr); }
 
-}  // namespace
-
-bool LibraryLackedMemory() {
-  const Failure failure = LatestFailure();
+bool LackedMemory(const Failure& failure) {
   if (failure.SystemError == ENOMEM) return true;
   if (IsFullDisk(failure.SystemError)) return false;
   if (failure.SaysNoMemory) return true;
-  // A filter says no more than that it failed; a close that failed may not say why at all; and a
-  // call that failed for want of memory may have had none to record its failure with.
+  // A filter says no more than that it failed, and the 1.14 series keeps not even what failed
+  // inside it; a close that failed may not say why at all; and a call that failed for want of
+  // memory may have had none to record its failure with. The system may still have said so.
   const bool untold = failure.InFilter || (InClose && failure.SystemError == 0) ||
                       (AfterFailedCall && !failure.Recorded);
-  return untold && !CanMap(FilterProbeBytes);
+  return untold && (failure.SystemSaid == ENOMEM || !CanMap(FilterProbeBytes));
 }
 
-void AskLibraryAtStops() { SetStopQuestion(LibraryLackedMemory); }
+StopCause CauseOfFailure() {
+  const Failure failure = LatestFailure();
+  if (LackedMemory(failure)) return {.LackedMemory = true};
+  // Kept for the stop, which writes it after its notes.
+  static std::string line;
+  if (failure.NotStarted) {
+    std::string settings;
+    for (const char* name : {"HDF5_DRIVER", "HDF5_VOL_CONNECTOR"})
+      if (const char* value = std::getenv(name))
+        settings += Join(settings.empty() ? "" : " and ", name, "=", value);
+    line = Join(" The HDF5 library ", hdf5::VersionInUse(), " could not start",
+                settings.empty() ? "" : "; " + settings + " in the environment may be why", ".");
+  } else if (failure.UnknownVersion) {
+    const hdf5::HDF5Instance* file = hdf5::CurrentHDF5Object;
+    line = Join(" This file needs a newer HDF5 library than ", hdf5::VersionInUse(),
+                ", which this run uses, or is damaged", file ? ": " + file->FileName : "");
+  }
+  return {.Line = line};
+}
+
+}  // namespace
+
+bool LibraryLackedMemory() { return LackedMemory(LatestFailure()); }
+
+void AskLibraryAtStops() { SetStopQuestion(CauseOfFailure); }
 
 void StopIfCallLackedMemory() {
   AskLibraryAtStops();

@@ -3,6 +3,7 @@
 
 #include <hdf5.h>
 
+#include <cerrno>
 #include <string_view>
 
 namespace korva {
@@ -16,8 +17,9 @@ namespace korva {
 /// that memory could not be had, in whatever part of the library, or that the system had none. A
 /// failed filter says no more than that it failed, which a damaged chunk also gives, a failed close
 /// may name no cause at all, and a call that failed for want of memory may have recorded nothing;
-/// these count only where this process cannot map 1 MiB more even now. A full disk is never a want
-/// of memory.
+/// these count only where the system said that it had no memory since the last checked call that
+/// succeeded, or where this process cannot map 1 MiB more even now. A full disk is never a want of
+/// memory.
 bool LibraryLackedMemory();
 
 /// Ends the run as a failed allocation does when the library call that has just failed wanted
@@ -25,8 +27,12 @@ bool LibraryLackedMemory();
 void StopIfCallLackedMemory();
 
 /// From now on every stop with a text asks `LibraryLackedMemory` first, and when the answer is yes
-/// it ends as a failed allocation does. Asked before, the question would start the library, which
-/// takes memory; so a use of the library must begin with a checked call, which calls this.
+/// it ends as a failed allocation does. Else a line before the text names the cause where the
+/// latest failure shows it: that the library could not start, with the HDF5_DRIVER and
+/// HDF5_VOL_CONNECTOR of the environment where they are set, or that it met a version of the file
+/// format which it does not know, with the file that the module works on. Both name the release of
+/// the library in use. Asked before, the question would start the library, which takes memory; so
+/// a use of the library must begin with a checked call, which calls this.
 void AskLibraryAtStops();
 
 /// The result of a library call, unless it is negative: then the run stops.
@@ -34,6 +40,8 @@ template <class Result>
 Result Checked(Result result, std::string_view StopText) {
   AskLibraryAtStops();
   if (result < 0) StopOnLibraryFailure(StopText);
+  // What the system said during a call that succeeded tells nothing of a later failure.
+  errno = 0;
   return result;
 }
 

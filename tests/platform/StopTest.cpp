@@ -27,7 +27,7 @@ TEST(Stop, AWantOfMemoryBlamesNothingThatTheRunWasWorkingOn) {
   const Outcome damaged = withNote([] { Stop("Read - ERR05"); });
   EXPECT_TRUE(Stopped(damaged, "Read - ERR05", "Instant 3 cannot be read"));
   for (const auto& outcome : {withNote(StopOutOfMemory), withNote([] {
-                                SetStopQuestion([] { return true; });
+                                SetStopQuestion([] { return StopCause{.LackedMemory = true}; });
                                 Stop("Read - ERR05");
                               })}) {
     EXPECT_TRUE(Stopped(outcome, "Out of memory."));

@@ -48,6 +48,19 @@ void SpoilDataspace(const std::string& fileName, const std::string& path) {
   WriteFile(fileName, bytes);
 }
 
+/// Gives the superblock of a file a version that does not exist.
+void SpoilSuperblock(const std::string& fileName) {
+  std::string bytes = ReadFile(fileName);
+  bytes.at(8) = 9;  // behind the signature
+  WriteFile(fileName, bytes);
+}
+
+/// The line that tells that the library met a version that it does not know in `file`.
+std::string NewerFormat(const std::string& file) {
+  return " This file needs a newer HDF5 library than " + hdf5::VersionInUse() +
+         ", which this run uses, or is damaged: " + file + "\n";
+}
+
 /// Gives a dataset other extents, beyond its maximum ones where it has those, or beyond what it
 /// stores, which the library would never write.
 void ClaimExtents(const std::string& fileName, const std::string& path, const Extents& claimed) {
@@ -220,6 +233,19 @@ TEST_F(Stops, TheRequestMustBeFoundAndNameBothFiles) {
   EXPECT_TRUE(Stopped(RunAsItStands(), Tag("ReadKeywords", 30)));
 }
 
+TEST_F(Stops, ALibraryThatCannotStartIsToldAsSuch) {
+  // The 1.10 series reads neither variable.
+  for (const char* variable : {"HDF5_DRIVER", "HDF5_VOL_CONNECTOR"}) {
+    const Outcome outcome = Run(Whole, [&] { setenv(variable, "none", 1); });
+    if (H5_VERSION_GE(1, 14, 0))
+      EXPECT_TRUE(Stopped(outcome, "ConstructHDF5 - ModuleHDF5 - ERR00",
+                          " The HDF5 library " + hdf5::VersionInUse() + " could not start; " +
+                              variable + "=none in the environment may be why.\n"));
+    else
+      EXPECT_EQ(outcome.Status, 0) << variable;
+  }
+}
+
 TEST_F(Stops, ABadRequestIsRefusedBeforeAnyOutput) {
   const auto window = [](const std::string& limits) {
     return "XY_WINDOW_OUTPUT : 1\nXY_WINDOW_LIMITS : " + limits + "\n" + Whole;
@@ -363,7 +389,11 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
 
   MakeInput({0, 1, 2, 3, 4});
   SpoilDataspace("in.hdf5", "/Results/temperature/T_00001");
-  ExpectRefusal(Whole, Tag("InquireParameters", 30), "opened: /Results/temperature/T_00001\n");
+  ExpectRefusal(Whole, Tag("InquireParameters", 30),
+                "opened: /Results/temperature/T_00001\n" + NewerFormat("in.hdf5"));
+  MakeInput({0, 1, 2, 3, 4});
+  SpoilSuperblock("in.hdf5");
+  ExpectRefusal(Whole, "ConstructHDF5 - ModuleHDF5 - ERR02", NewerFormat("in.hdf5"));
   MakeInput({0, 1, 2, 3, 4});
   Overextend("/Results/temperature/T_00001", {1, 4, 5}, {1'000'000, 4, 5});
   ExpectRefusal(Whole, Tag("InquireParameters", 30), "opened: /Results/temperature/T_00001\n");
@@ -1001,7 +1031,8 @@ TEST_F(Stops, ADatasetThatCannotBeReadIsNamedWithItsInstant) {
        " Instant 3 cannot be read from the input: /Results/temperature/T_00003\n"},
       {[] { SpoilDataspace("in.hdf5", "/Grid/OpenPoints/OpenPoints_00003"); },
        "HDF5ReadDataI4_3D - ModuleHDF5 - ERR05f",
-       " Instant 3 cannot be read from the input: /Grid/OpenPoints/OpenPoints_00003\n"},
+       " Instant 3 cannot be read from the input: /Grid/OpenPoints/OpenPoints_00003\n" +
+           NewerFormat("in.hdf5")},
       {[] {
          Deflate("/Results/temperature/T_00005", {3, 4, 5}, H5T_NATIVE_FLOAT);
          SpoilChunk("in.hdf5", "/Results/temperature/T_00005");

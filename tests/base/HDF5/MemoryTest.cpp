@@ -3,9 +3,11 @@
 
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include "platform/Stop.h"
 #include "tests/base/HDF5/WithHDF5File.h"
+#include "tests/support/Draws.h"
 
 namespace korva::test {
 namespace {
@@ -105,9 +107,43 @@ void TakeAllMemory() {
 }
 
 TEST_F(HDF5Memory, AFailedFilterIsAWantOfMemoryWhereNoneCanBeHad) {
-  Open(AccessCreate);
-  EXPECT_STOP(FailWith(id, {{H5E_PLINE, H5E_CANTINIT, "inflate() failed"}});
-              LimitMemoryBeyondMapped(256 << 10); Stop(OwnStop), "Out of memory.");
+  // One deflated chunk of noise, which deflate stores in some nine tenths of its size. The library
+  // inflates it into a buffer of that size, which it doubles when it is full.
+  constexpr const char* deflated = "deflated.hdf5";
+  const Extents extents{16, 256, 256};
+  hsize_t stored = 0;
+  {
+    std::minstd_rand engine;
+    Values noise(16 * 256 * 256);
+    for (double& value : noise) value = Uniform(engine, 0, 1);
+    const Handle creation = Chunked(extents);
+    H5Pset_deflate(creation, 6);
+    stored = H5Dget_storage_size(
+        PlainFile::Create(deflated).Put("/d", extents, noise, H5T_NATIVE_FLOAT, creation));
+  }
+  const struct {
+    const char* work;
+    std::function<void()> stop;
+  } cases[] = {
+      {"a filter that says no more than that it failed",
+       [&] {
+         Open(AccessCreate);
+         FailWith(id, {{H5E_PLINE, H5E_CANTINIT, "inflate() failed"}});
+         LimitMemoryBeyondMapped(256 << 10);
+         Stop(OwnStop);
+       }},
+      // Room for the stored chunk and more, but not for the doubled buffer. The 1.14 series
+      // records nothing of what failed inside the filter, and the buffers are freed by then.
+      {"inflating a chunk",
+       [&] {
+         ConstructHDF5(id, deflated, AccessReadOnly);
+         HDF5SetLimits(id, {1, 256, 1, 256, 1, 16});
+         const Array<float, 3> values({1, 256}, {1, 256}, {1, 16});
+         LimitMemoryBeyondMapped(stored * 3 / 2);
+         HDF5ReadDataR4_3D(id, "/", "d", values);
+       }},
+  };
+  for (const auto& c : cases) EXPECT_STOP(c.stop(), "Out of memory.") << c.work;
 }
 
 TEST_F(HDF5Memory, AFailedCallThatRecordedNothingIsAWantOfMemoryWhereNoneCanBeHad) {
