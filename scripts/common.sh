@@ -3,6 +3,64 @@
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(getconf _NPROCESSORS_ONLN)
 build_packages=(g++ make cmake pkgconf libhdf5-dev)
+# The locks of the package lists, of dpkg and of the downloaded packages. Another package manager,
+# such as the updates that a fresh machine runs at first boot, may hold them for minutes.
+package_locks=(/var/lib/apt/lists/lock /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock
+  /var/cache/apt/archives/lock)
+# Seconds that the installs wait in all for those locks.
+lock_wait=300
+
+# lock_holders FILE...: prints a line for each process that holds a lock on one of the FILEs, with
+# its command line. Reads /proc/locks, since a minimal system has no fuser or lsof.
+lock_holders() {
+  [[ -r /proc/locks ]] || return 0
+  # "1: POSIX  ADVISORY  WRITE 1234 fe:01:408225 0 EOF" is a lock that process 1234 holds on inode
+  # 408225 of device fe:01, in hex; a process that waits for it has a line "1: -> POSIX ...".
+  local held='^[0-9]+: +[A-Z]+ +[A-Z]+ +[A-Z]+ +(-?[0-9]+) +([0-9a-f]+):([0-9a-f]+):([0-9]+) '
+  local file id line pid command locks=()
+  local -A named=()
+  mapfile -t locks </proc/locks
+  for file in "$@"; do
+    id=$(stat -L -c '%Hd:%Ld:%i' -- "$file" 2>/dev/null) || continue
+    for line in "${locks[@]}"; do
+      [[ $line =~ $held ]] || continue
+      [[ $((16#${BASH_REMATCH[2]})):$((16#${BASH_REMATCH[3]})):${BASH_REMATCH[4]} == "$id" ]] ||
+        continue
+      pid=${BASH_REMATCH[1]}
+      [[ -z ${named[$pid]-} ]] || continue
+      named[$pid]=1
+      command=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") || command=
+      if ((pid > 0)) && [[ -n ${command// /} ]]; then
+        echo "  process $pid (${command% }) holds $file"
+      else
+        echo "  a process that cannot be seen from here holds $file"
+      fi
+    done
+  done
+}
+
+# apt_get_waiting DEADLINE LOG COMMAND...: runs COMMAND, an apt-get, with its output appended to LOG
+# and apt-get's own wait for the dpkg lock set to the seconds left until SECONDS reaches DEADLINE.
+# apt-get update gives up at once on a held lock, though, so while another process holds a package
+# lock, this waits first, and says so once. It runs COMMAND again if that failed as another process
+# took a lock in the meantime.
+apt_get_waiting() {
+  local deadline=$1 log=$2 holders said=
+  shift 2
+  while :; do
+    while holders=$(lock_holders "${package_locks[@]}") && [[ -n $holders ]] &&
+      ((SECONDS < deadline)); do
+      [[ -n $said ]] || printf 'Waiting up to %d s for the package system, which is in use:\n%s\n' \
+        "$((deadline - SECONDS))" "$holders"
+      said=1
+      sleep 1
+    done
+    "$@" -o DPkg::Lock::Timeout="$((deadline > SECONDS ? deadline - SECONDS : 0))" >>"$log" 2>&1 &&
+      return 0
+    holders=$(lock_holders "${package_locks[@]}")
+    [[ -n $holders ]] && ((SECONDS < deadline)) || return 1
+  done
+}
 
 # install_missing PACKAGE...: installs those of the Debian packages that are not there yet. What the
 # installer prints goes into a log in the temporary folder, which is shown only when it fails.
@@ -25,17 +83,24 @@ install_missing() {
     fi
     as_root=(sudo)
   fi
-  local log
+  local log holders started=$SECONDS
   log=$(mktemp "${TMPDIR:-/tmp}/ostrel-install-XXXXXX.log")
   echo "Installing missing packages${as_root:+ through sudo}: ${missing[*]}; log in $log"
   # This shell, not sudo, writes the log; sudo asks for a password on the terminal.
-  if "${as_root[@]}" apt-get update -qq >"$log" 2>&1 &&
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-      apt-get install -y -qq --no-install-recommends "${missing[@]}" >>"$log" 2>&1; then
+  if apt_get_waiting "$((started + lock_wait))" "$log" "${as_root[@]}" apt-get update -qq &&
+    apt_get_waiting "$((started + lock_wait))" "$log" "${as_root[@]}" \
+      env DEBIAN_FRONTEND=noninteractive \
+      apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
     return 0
   fi
   echo "Installing ${missing[*]} failed. The installer printed:" >&2
   cat -- "$log" >&2
+  holders=$(lock_holders "${package_locks[@]}")
+  if [[ -n $holders ]]; then
+    printf 'After %d s, the package system is still in use:\n%s\n' "$((SECONDS - started))" \
+      "$holders" >&2
+    echo "Let that finish, or end it, and then run this again." >&2
+  fi
   return 1
 }
 
