@@ -342,7 +342,7 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
                 " \n HDF5 file provided has only one time.\n");
 }
 
-TEST_F(Stops, AnExternalLinkToAPipeIsRefusedWhereverTheRunMeetsIt) {
+TEST_F(Stops, AnExternalLinkToAPipeADeviceOrAnOutputIsRefusedWhereverTheRunMeetsIt) {
   // Opening any of these would wait for a writer.
   fs::create_directory("sub");
   ASSERT_EQ(mkfifo("pipe.h5", 0600), 0);
@@ -354,6 +354,11 @@ TEST_F(Stops, AnExternalLinkToAPipeIsRefusedWhereverTheRunMeetsIt) {
     // Sought in the folder of the file that holds the link.
     H5Lcreate_external("pipe.h5", "/x", far, "/g/Deep", H5P_DEFAULT, H5P_DEFAULT);
   }
+  // Files whose /x leads on to a device, and to the output.
+  H5Lcreate_external("/dev/zero", "/x", PlainFile::Create("sub/zero.h5"), "/x", H5P_DEFAULT,
+                     H5P_DEFAULT);
+  H5Lcreate_external("out.hdf5", "/x", PlainFile::Create("sub/out.h5"), "/x", H5P_DEFAULT,
+                     H5P_DEFAULT);
   const auto linkTo = [](const std::string& fileName, const std::string& path) {
     return [=](const PlainFile& file) {
       if (H5Lexists(file, path.c_str(), H5P_DEFAULT) > 0) file.Remove(path);
@@ -366,6 +371,7 @@ TEST_F(Stops, AnExternalLinkToAPipeIsRefusedWhereverTheRunMeetsIt) {
     std::function<void(const PlainFile&)> apply;
     std::string text, named;
     bool beforeOutput;
+    bool written = false;  ///< Then the link leads to a file that the run writes.
   } cases[] = {
       {linkTo("pipe.h5", "/Grid/Bathymetry"), Tag("InquireSubGroup", 20), "pipe.h5", true},
       {linkTo("sub/pipe.h5", "/Grid/Deep"), Tag("InquireSubGroup", 20), "sub/pipe.h5", true},
@@ -382,6 +388,7 @@ TEST_F(Stops, AnExternalLinkToAPipeIsRefusedWhereverTheRunMeetsIt) {
          H5Lcreate_external("sub/far.h5", "/g", file, "/Grid/Far", H5P_DEFAULT, H5P_DEFAULT);
        },
        Tag("InquireSubGroup", 20), "pipe.h5", true},
+      {linkTo("sub/zero.h5", "/Grid/Bathymetry"), Tag("InquireSubGroup", 20), "/dev/zero", true},
       {linkTo("pipe.h5", "/Results"), Tag("InquireParameters", 10), "pipe.h5", true},
       {linkTo("pipe.h5", "/Time/Time_00002"), "HDF5ReadDataR4_1D - ModuleHDF5 - ERR05", "pipe.h5",
        true},
@@ -389,11 +396,15 @@ TEST_F(Stops, AnExternalLinkToAPipeIsRefusedWhereverTheRunMeetsIt) {
        "pipe.h5", false},
       {linkTo("pipe.h5", "/Grid/VerticalZ/Vertical_00004"),
        "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05", "pipe.h5", false},
+      {linkTo("sub/out.h5", "/Results/temperature/T_00003"),
+       "HDF5ReadDataR4_3D - ModuleHDF5 - ERR05", "out.hdf5", false, true},
   };
   for (const auto& c : cases) {
     MakeInput({0, 1, 2, 3, 4});
     c.apply(Input());
-    const std::string line = " An external link leads to no regular file: " + c.named + "\n";
+    const std::string line = (c.written ? " An external link leads to a file that this run writes: "
+                                        : " An external link leads to no regular file: ") +
+                             c.named + "\n";
     if (c.beforeOutput) {
       ExpectRefusal(Whole, c.text, line);
     } else {
