@@ -22,8 +22,6 @@
 namespace korva::test {
 namespace {
 
-using hdf5::LibraryNeedsTheFolderOfEveryFile;
-
 namespace fs = std::filesystem;
 
 std::string Tag(const std::string& routine, int number) {
@@ -537,28 +535,37 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
     EXPECT_TRUE(ReadFile(read) == before) << read;
   }
 
-  // Under a working directory whose name is longer than the library's buffer for it, the file is
-  // still sought in the folder of the input first.
-  fs::path deep = fs::current_path();
-  while (deep.string().size() < 1100) deep /= std::string(100, 'd');
-  fs::create_directories(deep / "in");
-  fs::current_path(deep);
-  linked("t.h5");
-  good("in/t.h5");
-  pipe("t.h5");
-  Extract("FILENAME : in/in.hdf5\n" + Whole);
-  EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
-  // A file that the library finds under a relative name, here in the working directory, is read
-  // where the library can name its folder, and else passed over.
-  fs::remove("in/t.h5");
-  fs::remove("t.h5");
-  good("t.h5");
-  if (LibraryNeedsTheFolderOfEveryFile) {
-    EXPECT_TRUE(
-        Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("InquireSubGroup", 20), nothing));
-  } else {
+  // Under a working directory whose name just fills the library's buffer for it, and under longer
+  // ones, the file is still sought in the folder of the input first. A file that the library finds
+  // under a relative name, here in the working directory, is read where the library can name its
+  // folder, which is up to 1,023 characters; beyond, it is passed over where the series would end
+  // the process, and read on the others.
+  const fs::path top = fs::current_path();
+  for (const std::size_t length : {1023, 1024, 1100}) {
+    SCOPED_TRACE(length);
+    fs::path deep = top;
+    while (deep.string().size() < length) {
+      const std::size_t left = length - deep.string().size() - 1;
+      deep /= std::string(left <= 200 ? left : std::min<std::size_t>(200, left - 2), 'd');
+    }
+    ASSERT_EQ(deep.string().size(), length);
+    fs::create_directories(deep / "in");
+    fs::current_path(deep);
+    linked("t.h5");
+    good("in/t.h5");
+    pipe("t.h5");
     Extract("FILENAME : in/in.hdf5\n" + Whole);
     EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
+    fs::remove("in/t.h5");
+    fs::remove("t.h5");
+    good("t.h5");
+    if (LibraryEndsWhereItCannotNameAFolder && length >= 1024) {
+      EXPECT_TRUE(
+          Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("InquireSubGroup", 20), nothing));
+    } else {
+      Extract("FILENAME : in/in.hdf5\n" + Whole);
+      EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
+    }
   }
 }
 
