@@ -23,6 +23,11 @@ Values Counting(double first, std::size_t count);
 /// from 1.14 on such a file ends the search.
 inline constexpr bool SearchGoesPastAFileItCannotOpen = !H5_VERSION_GE(1, 14, 0);
 
+/// Whether the library ends the process at the first dataset of a file that it opened under a
+/// relative name while the working directory had 1,024 characters or more, so that it could not
+/// name the file's folder: the 2.x series does.
+inline constexpr bool LibraryEndsWhereItCannotNameAFolder = H5_VERSION_GE(2, 0, 0);
+
 /// Opened under absolute names, as the module opens them: under a working directory of 1,024
 /// characters or more, the library cannot otherwise name their folder, and the 2.x series then
 /// ends the process at the first dataset.

@@ -22,8 +22,6 @@
 namespace korva::test {
 namespace {
 
-using hdf5::LibraryNeedsTheFolderOfEveryFile;
-
 namespace fs = std::filesystem;
 
 std::string Tag(const std::string& routine, int number) {
@@ -477,7 +475,7 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
                 " \n HDF5 file provided has only one time.\n");
 }
 
-TEST_F(Stops, AnExternalLinkToAPipeIsRefusedWhereverTheRunMeetsIt) {
+TEST_F(Stops, AnExternalLinkToAPipeADeviceOrAnOutputIsRefusedWhereverTheRunMeetsIt) {
   // Opening any of these would wait for a writer.
   fs::create_directory("sub");
   ASSERT_EQ(mkfifo("pipe.h5", 0600), 0);
@@ -489,6 +487,11 @@ TEST_F(Stops, AnExternalLinkToAPipeIsRefusedWhereverTheRunMeetsIt) {
     // Sought in the folder of the file that holds the link.
     H5Lcreate_external("pipe.h5", "/x", far, "/g/Deep", H5P_DEFAULT, H5P_DEFAULT);
   }
+  // Files whose /x leads on to a device, and to the log that the run writes.
+  H5Lcreate_external("/dev/zero", "/x", PlainFile::Create("sub/zero.h5"), "/x", H5P_DEFAULT,
+                     H5P_DEFAULT);
+  H5Lcreate_external("Error_and_Messages_1.log", "/x", PlainFile::Create("sub/log.h5"), "/x",
+                     H5P_DEFAULT, H5P_DEFAULT);
   const auto linkTo = [](const std::string& fileName, const std::string& path) {
     return [=](const PlainFile& file) {
       if (H5Lexists(file, path.c_str(), H5P_DEFAULT) > 0) file.Remove(path);
@@ -501,6 +504,7 @@ TEST_F(Stops, AnExternalLinkToAPipeIsRefusedWhereverTheRunMeetsIt) {
     std::function<void(const PlainFile&)> apply;
     std::string text, named;
     bool beforeOutput;
+    bool written = false;  ///< Then the link leads to a file that the run writes.
   } cases[] = {
       {linkTo("pipe.h5", "/Grid/Bathymetry"), Tag("InquireSubGroup", 20), "pipe.h5", true},
       {linkTo("sub/pipe.h5", "/Grid/Deep"), Tag("InquireSubGroup", 20), "sub/pipe.h5", true},
@@ -517,6 +521,7 @@ TEST_F(Stops, AnExternalLinkToAPipeIsRefusedWhereverTheRunMeetsIt) {
          H5Lcreate_external("sub/far.h5", "/g", file, "/Grid/Far", H5P_DEFAULT, H5P_DEFAULT);
        },
        Tag("InquireSubGroup", 20), "pipe.h5", true},
+      {linkTo("sub/zero.h5", "/Grid/Bathymetry"), Tag("InquireSubGroup", 20), "/dev/zero", true},
       {linkTo("pipe.h5", "/Results"), Tag("InquireParameters", 10), "pipe.h5", true},
       {linkTo("pipe.h5", "/Time/Time_00002"), "HDF5ReadDataR4_1D - ModuleHDF5 - ERR05", "pipe.h5",
        true},
@@ -525,11 +530,15 @@ TEST_F(Stops, AnExternalLinkToAPipeIsRefusedWhereverTheRunMeetsIt) {
        true},
       {linkTo("pipe.h5", "/Grid/VerticalZ/Vertical_00004"), Tag("InquireSeries", 10), "pipe.h5",
        true},
+      {linkTo("sub/log.h5", "/Results/temperature/T_00003"), Tag("InquireSeries", 10),
+       "Error_and_Messages_1.log", true, true},
   };
   for (const auto& c : cases) {
     MakeInput({0, 1, 2, 3, 4});
     c.apply(Input());
-    const std::string line = " An external link leads to no regular file: " + c.named + "\n";
+    const std::string line = (c.written ? " An external link leads to a file that this run writes: "
+                                        : " An external link leads to no regular file: ") +
+                             c.named + "\n";
     if (c.beforeOutput) {
       ExpectRefusal(Whole, c.text, line);
     } else {
@@ -662,31 +671,40 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
     EXPECT_TRUE(ReadFile(read) == before) << read;
   }
 
-  // Under a working directory whose name is longer than the library's buffer for it, the file is
-  // still sought in the folder of the input first.
-  fs::path deep = fs::current_path();
-  while (deep.string().size() < 1100) deep /= std::string(100, 'd');
-  fs::create_directories(deep / "in");
-  fs::current_path(deep);
-  linked("t.h5");
-  good("in/t.h5");
-  pipe("t.h5");
-  Extract("FILENAME : in/in.hdf5\n" + Whole);
-  EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
-  // A file that the library finds under a relative name, here in the working directory, is read
-  // where the library can name its folder, and else passed over.
-  fs::remove("in/t.h5");
-  fs::remove("t.h5");
-  good("t.h5");
   const std::string passedOver = " Under a working directory of 1,024 characters or more, HDF5 " +
                                  hdf5::VersionInUse() +
                                  " passes over a linked file under a relative name: t.h5\n";
-  if (LibraryNeedsTheFolderOfEveryFile) {
-    EXPECT_TRUE(Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("InquireSubGroup", 20),
-                        passedOver + nothing));
-  } else {
+  // Under a working directory whose name just fills the library's buffer for it, and under longer
+  // ones, the file is still sought in the folder of the input first. A file that the library finds
+  // under a relative name, here in the working directory, is read where the library can name its
+  // folder, which is up to 1,023 characters; beyond, it is passed over where the series would end
+  // the process, and read on the others.
+  const fs::path top = fs::current_path();
+  for (const std::size_t length : {1023, 1024, 1100}) {
+    SCOPED_TRACE(length);
+    fs::path deep = top;
+    while (deep.string().size() < length) {
+      const std::size_t left = length - deep.string().size() - 1;
+      deep /= std::string(left <= 200 ? left : std::min<std::size_t>(200, left - 2), 'd');
+    }
+    ASSERT_EQ(deep.string().size(), length);
+    fs::create_directories(deep / "in");
+    fs::current_path(deep);
+    linked("t.h5");
+    good("in/t.h5");
+    pipe("t.h5");
     Extract("FILENAME : in/in.hdf5\n" + Whole);
     EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
+    fs::remove("in/t.h5");
+    fs::remove("t.h5");
+    good("t.h5");
+    if (LibraryEndsWhereItCannotNameAFolder && length >= 1024) {
+      EXPECT_TRUE(Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("InquireSubGroup", 20),
+                          passedOver + nothing));
+    } else {
+      Extract("FILENAME : in/in.hdf5\n" + Whole);
+      EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
+    }
   }
   // So is a field of a series, before the first output where its instant is chosen.
   MakeInput({0, 1, 2, 3, 4});
@@ -699,7 +717,7 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
   fs::rename("in.hdf5", "in/in.hdf5");
   fs::remove("t.h5");
   PutUnits(PlainFile::Create("t.h5").Put("/x", {3, 4, 5}, Cells(9, AllCells)), "degC");
-  if (LibraryNeedsTheFolderOfEveryFile) {
+  if (LibraryEndsWhereItCannotNameAFolder) {
     EXPECT_TRUE(
         Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("InquireSeries", 10),
                 passedOver +
@@ -723,7 +741,7 @@ TEST_F(Stops, AWorkingDirectoryBeyondTheSystemsLimitServesWhereTheLibraryCan) {
   }
   WriteFile("out.hdf5", "earlier output");
   const Outcome outcome = Run(Whole);
-  if (LibraryNeedsTheFolderOfEveryFile) {
+  if (LibraryEndsWhereItCannotNameAFolder) {
     EXPECT_TRUE(Stopped(outcome, "ConstructHDF5 - ModuleHDF5 - ERR02",
                         " The working directory is too deep for this HDF5 library"));
     EXPECT_EQ(ReadFile("out.hdf5"), "earlier output");
@@ -737,7 +755,7 @@ TEST_F(Stops, AWorkingDirectoryBeyondTheSystemsLimitServesWhereTheLibraryCan) {
     fs::rename(step + "/out.hdf5", "out.hdf5");
     fs::remove(step);
   }
-  if (!LibraryNeedsTheFolderOfEveryFile) {
+  if (!LibraryEndsWhereItCannotNameAFolder) {
     EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Cells(0, {1, 5, 1, 4, 0, 0}));
   }
 }

@@ -83,15 +83,18 @@ TEST_F(HDF5Files, EachPlaceOfALinkedFileIsJudgedAsTheLibraryOpensIt) {
 TEST_F(HDF5Files, AFileOpenedTwiceIsOneFileInEveryOrder) {
   const struct {
     int first, second;
+    bool flushed;  ///< The first is flushed, and so opened again, before the second open.
   } cases[] = {
-      {AccessCreate, AccessReadWrite},    {AccessCreate, AccessReadOnly},
-      {AccessReadWrite, AccessReadWrite}, {AccessReadWrite, AccessReadOnly},
-      {AccessReadOnly, AccessReadOnly},
+      {AccessCreate, AccessReadWrite, false},    {AccessCreate, AccessReadOnly, false},
+      {AccessReadWrite, AccessReadWrite, false}, {AccessReadWrite, AccessReadOnly, false},
+      {AccessReadOnly, AccessReadOnly, false},   {AccessCreate, AccessReadOnly, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
+    SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second) +
+                 (c.flushed ? " after a flush" : ""));
     PlainFile::Create(name).PutGroup("/kept");
     Open(c.first);
+    if (c.flushed) HDF5FlushMemory(id);
     int other = 0;
     ConstructHDF5(other, name, c.second, &status);
     EXPECT_EQ(status, StatusOk);
@@ -107,6 +110,31 @@ TEST_F(HDF5Files, AFileOpenedTwiceIsOneFileInEveryOrder) {
                        : writes                ? Names{"kept", "made"}
                                                : Names{"kept"};
     EXPECT_EQ(PlainFile::Open(name).Members("/"), kept);
+  }
+}
+
+TEST_F(HDF5Files, AFileIsNotedAsReadUnderTheCallersNameWhereItIsOpenedToBeRead) {
+  // Each case runs in a process of its own, since notes last as long as the process; and under a
+  // name that no other test opens, since that process has the notes of the tests before.
+  const std::string own = "noted.hdf5";
+  const struct {
+    int access;
+    bool flushed;
+    std::string noted;
+  } cases[] = {
+      {AccessReadOnly, false, own}, {AccessReadWrite, false, own}, {AccessCreate, false, ""},
+      {AccessCreate, true, ""},     {AccessReadOnly, true, own},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.access) + (c.flushed ? " and flushed" : ""));
+    PlainFile::Create(own);
+    const Outcome outcome = RunApart([&] {
+      ConstructHDF5(id, own, c.access);
+      if (c.flushed) HDF5FlushMemory(id);
+      std::fputs(NotedFile(own, FileUse::Read).value_or("").c_str(), stdout);
+    });
+    EXPECT_EQ(outcome.Status, 0) << outcome.Errors;
+    EXPECT_EQ(outcome.Screen, c.noted);
   }
 }
 

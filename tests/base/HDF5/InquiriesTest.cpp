@@ -35,6 +35,8 @@ TEST_F(HDF5Inquiries, MembersAreDescribedByPositionInNameOrder) {
     file.Put("/g/Vast", {hsize_t{1} << 33, 2}, {}, H5T_NATIVE_FLOAT, Chunked({1, 1}));
     file.PutGroup("/g/sub");
     H5Lcreate_soft("/g/depth", file, "/g/to depth", H5P_DEFAULT, H5P_DEFAULT);
+    H5Lcreate_external("far.hdf5", "/level", file, "/g/to level", H5P_DEFAULT, H5P_DEFAULT);
+    PutUnits(PlainFile::Create("far.hdf5").Put("/level", {3}, {}), "cm");
   }
   Open(AccessReadOnly);
   const Dimensions untouched{9, 9, 9, 9, 9, 9, 9};
@@ -43,14 +45,16 @@ TEST_F(HDF5Inquiries, MembersAreDescribedByPositionInNameOrder) {
   EXPECT_EQ(At(" g ", 3), Member("depth", "m", 2, {80, 60}));
   EXPECT_EQ(At("/g", 4), Member("sub", "stale", -1, untouched));
   EXPECT_EQ(At("/g", 5), Member("to depth", "m", 2, {80, 60}));
-  for (const int outside : {0, 6}) EXPECT_EQ(At("/g", outside), Member("", "stale", -1, untouched));
+  EXPECT_EQ(At("/g", 6), Member("to level", "cm", 1, {3}));
+  for (const int outside : {0, 7}) EXPECT_EQ(At("/g", outside), Member("", "stale", -1, untouched));
   EXPECT_EQ(status, StatusOk);
 
   using Object = std::pair<std::string, int>;
   EXPECT_EQ(Info("/g", 3), Object("depth", TypeDataset));
   EXPECT_EQ(Info("/g", 4), Object("sub", TypeGroup));
   EXPECT_EQ(Info("/g", 5), Object("to depth", TypeSoftLink));
-  EXPECT_EQ(Info("/g", 6), Object("", TypeUnknown));
+  EXPECT_EQ(Info("/g", 6), Object("to level", TypeUserLink));
+  EXPECT_EQ(Info("/g", 7), Object("", TypeUnknown));
   EXPECT_STOP(At("/none", 1), "GetHDF5GroupID - ModuleHDF5 - ERR10");
 }
 
