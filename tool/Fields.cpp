@@ -51,8 +51,8 @@ constexpr double GridSeries = 2;
 /// Reading a field that is stored through a filter takes up to this many times its size beside it.
 /// The library reads the chunk as stored, which deflate leaves smaller than the field. Then zlib's
 /// output begins as large as that and doubles until the field fits, so it ends below twice the
-/// field; while it grows, the old and the new buffer live together. So a field of 10.08 MB, stored
-/// in 8.86 MB, took 8.86 + 8.86 + 17.7 MB beside it. A field stored as it is, contiguous or in
+/// field; while it grows, the old and the new buffer live together. So a field of 9.61 MiB, stored
+/// in 8.45 MiB, took 8.45 + 8.45 + 16.9 MiB beside it. A field stored as it is, contiguous or in
 /// chunks without a filter, is read into its place.
 constexpr double ChunkBytesPerByte = 4;
 /// Values stored in another type than the field's are converted through a buffer of 1 MiB, and as
@@ -145,7 +145,7 @@ bool AddFields(const ExtractItem& item, std::size_t count, Room& needed) {
   needed.Part = std::max(needed.Part, part);
   if (item.Inflated) needed.Inflated = std::max(needed.Inflated, whole);
   const char* problem = whole > MemoryLimit()  ? "One field does not fit into memory."
-                        : part > MaxChunkBytes ? "One field of the output would exceed 4 GB."
+                        : part > MaxChunkBytes ? "One field of the output would exceed 4 GiB."
                                                : nullptr;
   if (!problem) return true;
   PrintTooLarge(item, problem);
