@@ -1,5 +1,6 @@
 #include "base/HDF5/Links.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "base/HDF5/Driver.h"
@@ -13,8 +14,9 @@
 namespace korva {
 namespace {
 
-/// The type of the header message that lists the external files of a dataset, in the file format.
-constexpr int ExternalFileListMessage = 7;
+/// The types of the header messages that list the external files of a dataset and its filters, in
+/// the file format.
+constexpr int ExternalFileListMessage = 7, FilterPipelineMessage = 11;
 
 /// While true, links are followed without a word, whatever happens.
 bool QuietLinks = false;
@@ -110,11 +112,15 @@ Handle OpenDataset(hid_t Location, std::string_view GroupPath, const std::string
   };
   // The creation properties tell, but asking for them costs a quarter of what opening and closing
   // the dataset cost. So a dataset that stores bytes in the file, which a virtual one never does,
-  // and whose header lists no external files is taken at once.
-  const bool listsFiles = checked(hdf5::HeaderHolds(dataset, ExternalFileListMessage));
+  // and whose header lists no external files is taken at once. Where its header lists filters, it
+  // is stored in chunks, each of which may be missing.
+  std::uint64_t messages = 0;
+  checked(hdf5::HeaderMessages(dataset, messages));
+  const bool listsFiles = (messages >> ExternalFileListMessage) & 1;
   const hsize_t stored = H5Dget_storage_size(dataset);
   if (!listsFiles && stored > 0) {
-    RequireStoredValues(dataset, stored, path, StopText);
+    if (((messages >> FilterPipelineMessage) & 1) == 0)
+      RequireStoredValues(dataset, stored, path, StopText);
     return dataset;
   }
   // Nothing stored is also the answer of a failure, which leaves its report on the error stack.

@@ -5,6 +5,7 @@
 
 #include <hdf5.h>
 
+#include <cstdint>
 #include <string>
 
 namespace korva::hdf5 {
@@ -68,15 +69,17 @@ inline herr_t GetObjectInfo(hid_t Location, const char* Name, ObjectInfo* Info, 
   return ObjectInfoByName(Location, Name, Info, H5O_INFO_BASIC, LinkAccess);
 }
 
-/// Whether the header of the object holds a message of the type `Message` of the file format;
+/// The types of the messages that the header of the object holds, of the file format, one bit each;
 /// negative when that cannot be read.
-inline htri_t HeaderHolds(hid_t Object, unsigned Message) {
+inline herr_t HeaderMessages(hid_t Object, std::uint64_t& Present) {
   HeaderInfo info;
   if (HeaderInfoOf(Object, &info, HeaderField) < 0) return -1;
-  return (info.hdr.mesg.present >> Message) & 1;
+  Present = info.hdr.mesg.present;
+  return 0;
 }
 
-/// The same for the object `Name`, without opening it.
+/// Whether the header of the object `Name` holds a message of the type `Message`, asked without
+/// opening it; negative when that cannot be read.
 inline htri_t HeaderHolds(hid_t Location, const char* Name, unsigned Message, hid_t LinkAccess) {
   HeaderInfo info;
   if (HeaderInfoByName(Location, Name, &info, HeaderField, LinkAccess) < 0) return -1;
