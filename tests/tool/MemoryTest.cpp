@@ -8,6 +8,7 @@
 #include <map>
 
 #include "tests/tool/Fixture.h"
+#include "tool/ModuleOstrel.h"
 
 namespace korva::test {
 namespace {
@@ -27,6 +28,9 @@ long NumberAfter(const std::string& text, std::string_view label) {
 class Memory : public Extraction {
  protected:
   static Outcome RunUnder(const std::string& lines, long mebibytes);
+  /// Runs the tool as `Run` does, but in a process of this test, so that `prepare` can reach into
+  /// the library.
+  static Outcome RunHere(const std::string& lines, const std::function<void()>& prepare);
   /// What the run says it needs in all: it asks under a low limit first, then under what the
   /// checks before the last one name.
   static long NeedOf(const std::string& lines);
@@ -37,6 +41,18 @@ Outcome Memory::RunUnder(const std::string& lines, long mebibytes) {
     const rlim_t bytes = static_cast<rlim_t>(mebibytes) << 20;
     const rlimit limit{bytes, bytes};
     setrlimit(RLIMIT_AS, &limit);
+  });
+}
+
+Outcome Memory::RunHere(const std::string& lines, const std::function<void()>& prepare) {
+  WriteFile("request.dat", lines + "FILENAME : in.hdf5\r\nOUTPUTFILENAME : out.hdf5");
+  return RunApart([&] {
+    StartupKorva("Ostrel");
+    prepare();
+    int id = 0;
+    StartOstrel(id, "request.dat");
+    ModifyOstrel();
+    KillOstrel();
   });
 }
 
@@ -183,6 +199,42 @@ TEST_F(Memory, WhatTheChecksBeforeTheLastLetThroughReachesTheLast) {
                         "This run needs about "))
         << mebibytes << " MiB";
   EXPECT_EQ(RunUnder(lines, need).Status, 0);
+}
+
+TEST_F(Memory, AFailedOpenThatRecordedNothingIsAWantOfMemoryWhereNoneCanBeHad) {
+  // The stops of the walk that follow a failed open of the input.
+  const std::string first = "/Results/temperature/T_00001";
+  const struct {
+    const char* work;
+    std::function<void()> damage;
+    std::string lines, stop, screen;
+  } cases[] = {
+      {"a missing group", [] {}, Whole + Parameter("salinity", "/Results/salinity"),
+       "InquireParameters - ModuleOstrel - ERR10",
+       "Does not contain group required: /Results/salinity"},
+      {"a link that leads to nothing",
+       [&] {
+         const PlainFile file = Input();
+         file.Remove(first);
+         H5Lcreate_soft("/nowhere", file, first.c_str(), H5P_DEFAULT, H5P_DEFAULT);
+       },
+       Whole, "InquireParameters - ModuleOstrel - ERR30",
+       "leads to nothing that can be opened: " + first},
+      {"a dataset that cannot be opened", [&] { SpoilDataspace("in.hdf5", first); }, Whole,
+       "InquireParameters - ModuleOstrel - ERR30", "This dataset cannot be opened: " + first},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.work);
+    MakeInput({0, 1, 2, 3, 4});
+    c.damage();
+    const auto failing = [&](const WantOfMemory& want) {
+      return RunHere(c.lines, [&] { FailNextCallAs(want); });
+    };
+    EXPECT_TRUE(Stopped(failing({.RecordsNothing = true, .LeavesNoRoom = true}), "Out of memory."));
+    // With memory to spare, or where the library said what it did not find, it is told as it is.
+    EXPECT_TRUE(Stopped(failing({.RecordsNothing = true}), c.stop, c.screen));
+    EXPECT_TRUE(Stopped(failing({.LeavesNoRoom = true}), c.stop, c.screen));
+  }
 }
 
 TEST_F(Memory, AWantOfMemoryIsToldAsSuch) {
