@@ -105,10 +105,13 @@ Handle OpenInputDataset(const ExtractInstance& Instance, const std::string& Path
 void InquireParameters(ExtractInstance& Instance) {
   for (ExtractItem& item : Instance.ParameterItems) {
     bool exists = static_cast<bool>(OpenInputGroup(Instance, item.Group));
-    // A group that is there but cannot be opened stops the run here, with its own words.
-    if (!exists) GetHDF5GroupExist(Instance.InputHDF5ID, item.Group, exists);
     if (!exists) {
+      // Asked before any other call of the library, which would clear the record of the failure.
       StopIfCallLackedMemory();
+      // A group that is there but cannot be opened stops the run here, with its own words.
+      GetHDF5GroupExist(Instance.InputHDF5ID, item.Group, exists);
+    }
+    if (!exists) {
       Print();
       PrintWhole("HDF5 file: ", Instance.FileName);
       PrintWhole("Does not contain group required: ", item.Group);

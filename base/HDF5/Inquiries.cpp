@@ -54,6 +54,8 @@ int TypeOfObject(hid_t location, const std::string& name, std::string_view path,
                  std::string_view stopText) {
   ObjectInfo object;
   if (GetObjectInfo(location, name.c_str(), &object, linkAccess) < 0) {
+    // Asked before the next call of the library, which clears the record of the failure.
+    StopIfCallLackedMemory();
     if (LinkTypeOf(location, name, path, stopText) != H5L_TYPE_HARD) return TypeUnknown;
     StopConcerning(UnreadableMemberText, path, stopText);
   }
@@ -165,6 +167,7 @@ bool LeadsToObject(hid_t file, std::string_view path, std::string_view stopText)
       };
       if (checked(H5Lexists(file, way.c_str(), access)) == 0) return false;
       const htri_t there = H5Oexists_by_name(file, way.c_str(), access);
+      if (there < 0) StopIfCallLackedMemory();
       if (there == 0 || (there < 0 && LinkTypeOf(file, way, way, stopText) != H5L_TYPE_HARD))
         return false;
       checked(there);

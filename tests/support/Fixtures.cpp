@@ -139,4 +139,12 @@ void LimitFileSize(std::size_t bytes) {
   setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+void LimitMemoryBeyondMapped(std::size_t bytes) {
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t mapped = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE);
+  const rlimit limit{mapped + bytes, RLIM_INFINITY};
+  setrlimit(RLIMIT_AS, &limit);
+}
+
 }  // namespace korva::test

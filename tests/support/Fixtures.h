@@ -68,6 +68,9 @@ class Deadline {
 /// where it would go beyond.
 void LimitFileSize(std::size_t bytes);
 
+/// Lets this process map no more than `bytes` beyond what it has mapped now.
+void LimitMemoryBeyondMapped(std::size_t bytes);
+
 /// Works in a new, empty directory.
 class InScratchDirectory : public ::testing::Test {
  protected:

@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <numeric>
+#include <utility>
 
 #include "base/HDF5/Versions.h"
+#include "tests/support/Fixtures.h"
 
 namespace korva::test {
 namespace {
@@ -26,7 +28,29 @@ Handle Space(const Extents& extents) {
   return Handle{H5Screate_simple(static_cast<int>(extents.size()), extents.data(), nullptr)};
 }
 
+WantOfMemory nextFailure;
+
+/// Called by the library after each call that fails, while it is set to print errors.
+herr_t MakeFailureAWantOfMemory(hid_t, void*) {
+  const WantOfMemory want = std::exchange(nextFailure, {});
+  if (want.RecordsNothing) H5Eclear2(H5E_DEFAULT);
+  if (want.LeavesNoRoom) LimitMemoryBeyondMapped(256 << 10);
+  return 0;
+}
+
 }  // namespace
+
+void SpoilDataspace(const std::string& fileName, const std::string& path) {
+  const haddr_t address = hdf5::AddressOf(PlainFile::Open(fileName), path.c_str());
+  std::string bytes = ReadFile(fileName);
+  bytes.at(address + 24) = 9;  // behind the headers of the object and of its first message
+  WriteFile(fileName, bytes);
+}
+
+void FailNextCallAs(const WantOfMemory& want) {
+  nextFailure = want;
+  H5Eset_auto2(H5E_DEFAULT, MakeFailureAWantOfMemory, nullptr);
+}
 
 Handle MakingParents() {
   Handle links{H5Pcreate(H5P_LINK_CREATE)};

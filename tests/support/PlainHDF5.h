@@ -74,6 +74,23 @@ Handle MakingParents();
 Handle StringType(std::size_t size, H5T_cset_t characterSet = H5T_CSET_ASCII);
 Handle Chunked(const Extents& chunk);
 
+/// Gives the dataspace message of a dataset a version that does not exist, so that the dataset
+/// cannot be opened, though its header can be read.
+void SpoilDataspace(const std::string& fileName, const std::string& path);
+
+/// How the next call of the library that fails is made to look like one that wanted memory.
+struct WantOfMemory {
+  /// It leaves no record of why on the error stack, as the library cannot record one without
+  /// memory.
+  bool RecordsNothing = false;
+  /// It leaves this process no more than 256 KiB to map beyond what it has mapped then.
+  bool LeavesNoRoom = false;
+};
+
+/// From now on, the first call of the library that fails fails so. A call inside H5E_BEGIN_TRY is
+/// not seen, nor any after the library's printing of errors is set anew.
+void FailNextCallAs(const WantOfMemory& want);
+
 /// Holds the lock that another program would hold while it reads the file.
 class Viewer {
  public:

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "tests/tool/Fixture.h"
+#include "tool/ModuleOstrel.h"
 
 namespace korva::test {
 namespace {
@@ -27,6 +28,9 @@ long NumberAfter(const std::string& text, std::string_view label) {
 class Memory : public Extraction {
  protected:
   static Outcome RunUnder(const std::string& lines, long mebibytes);
+  /// Runs the tool as `Run` does, but in a process of this test, so that `prepare` can reach into
+  /// the library.
+  static Outcome RunHere(const std::string& lines, const std::function<void()>& prepare);
   /// What the run says it needs in all: it asks under a low limit first, then under what the
   /// checks before the last one name.
   static long NeedOf(const std::string& lines);
@@ -37,6 +41,18 @@ Outcome Memory::RunUnder(const std::string& lines, long mebibytes) {
     const rlim_t bytes = static_cast<rlim_t>(mebibytes) << 20;
     const rlimit limit{bytes, bytes};
     setrlimit(RLIMIT_AS, &limit);
+  });
+}
+
+Outcome Memory::RunHere(const std::string& lines, const std::function<void()>& prepare) {
+  WriteFile("request.dat", lines + "FILENAME : in.hdf5\r\nOUTPUTFILENAME : out.hdf5");
+  return RunApart([&] {
+    StartupKorva("Ostrel");
+    prepare();
+    int id = 0;
+    StartOstrel(id, "request.dat");
+    ModifyOstrel();
+    KillOstrel();
   });
 }
 
@@ -87,32 +103,36 @@ void PutLargeFields(Storage first, Storage second) {
 }
 
 /// An input of `count` instants, a minute apart, of a grid of 5 x 4 x 3 cells, with OpenPoints and
-/// one parameter. Its time datasets are stored as the suite stores them: deflated, with a range.
+/// one parameter. The datasets of each instant are stored as the suite stores them: deflated, with
+/// a range.
 void MakeLongInput(int count) {
   const PlainFile file = PlainFile::Create("in.hdf5");
   PutUnits(file.Put("/Grid/Bathymetry", {4, 5}, Cells(0, {1, 5, 1, 4, 0, 0})), "m");
   PutUnits(file.Put("/Grid/WaterPoints", {3, 4, 5}, Cells(0, AllCells), H5T_NATIVE_INT), "-");
-  const Handle deflated = Chunked({6});
-  H5Pset_deflate(deflated, 6);
   const Handle scalar{H5Screate(H5S_SCALAR)};
-  for (int n = 1; n <= count; ++n) {
-    const double minute = n - 1;
-    const Handle time = file.Put(Numbered("/Time/Time", n), {6},
-                                 {2010, 1, 1 + std::floor(minute / 1440),
-                                  std::fmod(std::floor(minute / 60), 24), std::fmod(minute, 60), 0},
-                                 H5T_NATIVE_FLOAT, deflated);
+  const auto put = [&](const std::string& path, const Extents& extents, const Values& values,
+                       hid_t type, const char* units) {
+    const Handle deflated = Chunked(extents);
+    H5Pset_deflate(deflated, 6);
+    const Handle dataset = file.Put(path, extents, values, type, deflated);
     for (const char* name : {"Minimum", "Maximum"}) {
       const float value = 0;
       const Handle range{
-          H5Acreate2(time, name, H5T_NATIVE_FLOAT, scalar, H5P_DEFAULT, H5P_DEFAULT)};
+          H5Acreate2(dataset, name, H5T_NATIVE_FLOAT, scalar, H5P_DEFAULT, H5P_DEFAULT)};
       H5Awrite(range, H5T_NATIVE_FLOAT, &value);
     }
-    PutUnits(time, "YYYY/MM/DD HH:MM:SS");
-    PutUnits(file.Put(Numbered("/Grid/OpenPoints/OpenPoints", n), {3, 4, 5}, Cells(n, AllCells),
-                      H5T_NATIVE_INT),
-             "-");
-    PutUnits(file.Put(Numbered("/Results/temperature/T", n), {3, 4, 5}, Cells(n, AllCells)),
-             "degC");
+    PutUnits(dataset, units);
+  };
+  for (int n = 1; n <= count; ++n) {
+    const double minute = n - 1;
+    put(Numbered("/Time/Time", n), {6},
+        {2010, 1, 1 + std::floor(minute / 1440), std::fmod(std::floor(minute / 60), 24),
+         std::fmod(minute, 60), 0},
+        H5T_NATIVE_FLOAT, "YYYY/MM/DD HH:MM:SS");
+    put(Numbered("/Grid/OpenPoints/OpenPoints", n), {3, 4, 5}, Cells(n, AllCells), H5T_NATIVE_INT,
+        "-");
+    put(Numbered("/Results/temperature/T", n), {3, 4, 5}, Cells(n, AllCells), H5T_NATIVE_FLOAT,
+        "degC");
   }
 }
 
@@ -127,6 +147,8 @@ TEST_F(Memory, ALimitBelowTheNeedIsRefusedBeforeAnyOutputAndTheNeedSuffices) {
   constexpr const char* contiguous = "the same, stored contiguous";
   constexpr const char* chunk = "the same, in one chunk without a filter";
   constexpr const char* mixed = "the same, the first contiguous and the other deflated";
+  constexpr const char* many = "many small fields";
+  constexpr const char* longer = "the same, 5,000 instants";
   const std::string window = FirstTwo + SmallWindow + Temperature;
   const struct {
     const char* work;
@@ -145,8 +167,8 @@ TEST_F(Memory, ALimitBelowTheNeedIsRefusedBeforeAnyOutputAndTheNeedSuffices) {
       {mixed, [] { PutLargeFields(Storage::Contiguous, Storage::Deflated); }, window,
        "/Grid/VerticalZ", 2},
       // The library's caches take their share for every dataset.
-      {"many small fields", [] { MakeLongInput(600); }, AllMonth + Temperature,
-       "/Results/temperature", 600},
+      {many, [] { MakeLongInput(600); }, AllMonth + Temperature, "/Results/temperature", 600},
+      {longer, [] { MakeLongInput(5000); }, AllMonth + Temperature, "/Results/temperature", 5000},
   };
   std::map<std::string_view, long> needs;
   for (const auto& c : cases) {
@@ -168,6 +190,9 @@ TEST_F(Memory, ALimitBelowTheNeedIsRefusedBeforeAnyOutputAndTheNeedSuffices) {
   for (const char* plain : {contiguous, chunk})
     EXPECT_GE(needs[deflated] - needs[plain], 3 * 11) << plain;
   EXPECT_GE(needs[mixed], needs[deflated]);
+  // The input's cache is held to the names in the groups that are read, so a further instant takes
+  // far less than the 33 KB that the library takes for each dataset while a cache has room.
+  EXPECT_LT(needs[longer] - needs[many], (5000 - 600) * 33 / 1024);
 }
 
 TEST_F(Memory, WhatTheChecksBeforeTheLastLetThroughReachesTheLast) {
@@ -183,6 +208,42 @@ TEST_F(Memory, WhatTheChecksBeforeTheLastLetThroughReachesTheLast) {
                         "This run needs about "))
         << mebibytes << " MiB";
   EXPECT_EQ(RunUnder(lines, need).Status, 0);
+}
+
+TEST_F(Memory, AFailedOpenThatRecordedNothingIsAWantOfMemoryWhereNoneCanBeHad) {
+  // The stops of the walk that follow a failed open of the input.
+  const std::string first = "/Results/temperature/T_00001";
+  const struct {
+    const char* work;
+    std::function<void()> damage;
+    std::string lines, stop, screen;
+  } cases[] = {
+      {"a missing group", [] {}, Whole + Parameter("salinity", "/Results/salinity"),
+       "InquireParameters - ModuleOstrel - ERR10",
+       "Does not contain group required: /Results/salinity"},
+      {"a link that leads to nothing",
+       [&] {
+         const PlainFile file = Input();
+         file.Remove(first);
+         H5Lcreate_soft("/nowhere", file, first.c_str(), H5P_DEFAULT, H5P_DEFAULT);
+       },
+       Whole, "InquireParameters - ModuleOstrel - ERR30",
+       "leads to nothing that can be opened: " + first},
+      {"a dataset that cannot be opened", [&] { SpoilDataspace("in.hdf5", first); }, Whole,
+       "InquireParameters - ModuleOstrel - ERR30", "This dataset cannot be opened: " + first},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.work);
+    MakeInput({0, 1, 2, 3, 4});
+    c.damage();
+    const auto failing = [&](const WantOfMemory& want) {
+      return RunHere(c.lines, [&] { FailNextCallAs(want); });
+    };
+    EXPECT_TRUE(Stopped(failing({.RecordsNothing = true, .LeavesNoRoom = true}), "Out of memory."));
+    // With memory to spare, or where the library said what it did not find, it is told as it is.
+    EXPECT_TRUE(Stopped(failing({.RecordsNothing = true}), c.stop, c.screen));
+    EXPECT_TRUE(Stopped(failing({.LeavesNoRoom = true}), c.stop, c.screen));
+  }
 }
 
 TEST_F(Memory, AWantOfMemoryIsToldAsSuch) {

@@ -38,14 +38,6 @@ void Rename(const PlainFile& file, const std::string& path, const std::string& t
   EXPECT_GE(H5Lmove(file, path.c_str(), file, to.c_str(), H5P_DEFAULT, H5P_DEFAULT), 0) << path;
 }
 
-/// Gives the dataspace message of a dataset a version that does not exist.
-void SpoilDataspace(const std::string& fileName, const std::string& path) {
-  const haddr_t address = hdf5::AddressOf(PlainFile::Open(fileName), path.c_str());
-  std::string bytes = ReadFile(fileName);
-  bytes.at(address + 24) = 9;  // behind the headers of the object and of its first message
-  WriteFile(fileName, bytes);
-}
-
 /// Gives the superblock of a file a version that does not exist.
 void SpoilSuperblock(const std::string& fileName) {
   std::string bytes = ReadFile(fileName);

@@ -1,7 +1,4 @@
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <fstream>
+#include <cstdlib>
 #include <functional>
 #include <random>
 
@@ -86,15 +83,6 @@ TEST_F(HDF5Memory, AWriteThatCouldNotHaveMemoryLeavesTheFilesUnflushed) {
 
 // The address sanitizer reserves far more address space than any limit here.
 #ifndef OSTREL_ADDRESS_SANITIZER
-
-/// Lets the process map no more than `bytes` beyond what it has mapped now.
-void LimitMemoryBeyondMapped(rlim_t bytes) {
-  long pages = 0;
-  std::ifstream("/proc/self/statm") >> pages;
-  const rlim_t mapped = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE);
-  const rlimit limit{mapped + bytes, RLIM_INFINITY};
-  setrlimit(RLIMIT_AS, &limit);
-}
 
 /// Takes all the memory that the process may still have: every allocation from now on fails. The
 /// library's free lists are emptied first, as the library itself empties them when one fails.
@@ -189,6 +177,38 @@ TEST_F(HDF5Memory, AFailedCallThatRecordedNothingIsAWantOfMemoryWhereNoneCanBeHa
        OwnStop},
   };
   for (const auto& c : cases) EXPECT_STOP(c.stop(), c.text) << c.work;
+}
+
+TEST_F(HDF5Memory, AFailedOpenThatRecordedNothingIsAWantOfMemoryWhereNoneCanBeHad) {
+  PlainFile::Create(name).Put("/g/d", {2, 3}, Counting(0, 6), H5T_NATIVE_INT);
+  Open(AccessReadOnly, {1, 3, 1, 2});
+  const Array<int, 2> values({1, 3}, {1, 2});
+  const Array<float, 1> line{Bounds{1, 3}};
+  const std::vector<int> lower{1, 1}, upper{3, 1};
+  int count = 0;
+  const struct {
+    std::function<void()> open;
+    std::string_view stop;
+  } cases[] = {
+      {[&] { HDF5ReadDataI4_2D(id, "/none", "d", values); },
+       "HDF5ReadDataI4_2D - ModuleHDF5 - ERR05c"},
+      {[&] { HDF5ReadDataI4_2D(id, "/g", "none", values); },
+       "HDF5ReadDataI4_2D - ModuleHDF5 - ERR05d"},
+      {[&] { HDF5ReadHyperSlab(id, "/none", "d", lower, upper, {.Array1D = line}); },
+       "HDF5ReadHyperSlab - ModuleHDF5 - ERR01"},
+      {[&] { HDF5ReadHyperSlab(id, "/g", "none", lower, upper, {.Array1D = line}); },
+       "HDF5ReadHyperSlab - ModuleHDF5 - ERR02"},
+      {[&] { GetHDF5GroupNumberOfItems(id, "/none", count); },
+       "GetHDF5GroupNumberOfItems - ModuleHDF5 - ERR01"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STOP(FailNextCallAs({.RecordsNothing = true, .LeavesNoRoom = true});
+                c.open(), "Out of memory.")
+        << c.stop;
+    // A group or a dataset that is not there, with memory to spare or where the library said so.
+    EXPECT_STOP(FailNextCallAs({.RecordsNothing = true}); c.open(), c.stop);
+    EXPECT_STOP(FailNextCallAs({.LeavesNoRoom = true}); c.open(), c.stop);
+  }
 }
 #endif
 
