@@ -51,9 +51,9 @@ void RequireUnlocked(const std::string& FileName, std::string_view StopText) {
 
 void RequireNameForLibrary(const std::string& FileName, std::string_view StopText) {
   if (LibraryCanOpen(FileName)) return;
-  Print("The working directory is too deep for this HDF5 library, ", VersionInUse(), ":");
-  Print("the absolute name of the file is too long, and under a relative one the library cannot");
-  PrintWhole("name its folder: ", FileName);
+  Print("The working directory is too deep for this HDF5 library, ", VersionInUse(), ".");
+  Print("The absolute name of a file is too long there, and under a relative name");
+  PrintWhole("the library could not name its folder: ", FileName);
   Stop(StopText);
 }
 
