@@ -18,6 +18,9 @@ namespace {
 /// the file format.
 constexpr int ExternalFileListMessage = 7, FilterPipelineMessage = 11;
 
+/// The line before a stop after a failed question about a dataset that is open.
+constexpr std::string_view UnreadableText = "This dataset cannot be read: ";
+
 /// While true, links are followed without a word, whatever happens.
 bool QuietLinks = false;
 
@@ -57,12 +60,12 @@ const Properties& Made() {
 void RequireStoredValues(hid_t dataset, hsize_t stored, const std::string& path,
                          std::string_view stopText) {
   const auto checked = [&](auto result) {
-    return hdf5::CheckedConcerning(result, "This dataset cannot be read: ", path, stopText);
+    return hdf5::CheckedConcerning(result, UnreadableText, path, stopText);
   };
   const Handle space{checked(H5Dget_space(dataset))}, type{checked(H5Dget_type(dataset))};
   const auto values = static_cast<hsize_t>(checked(H5Sget_simple_extent_npoints(space)));
   const hsize_t size = H5Tget_size(type);
-  if (size == 0) hdf5::StopConcerning("This dataset cannot be read: ", path, stopText);
+  if (size == 0) hdf5::StopConcerning(UnreadableText, path, stopText);
   if (values <= stored / size) return;
   // Chunks that were never written are not stored: only one piece must hold every value.
   const Handle creation{checked(H5Dget_create_plist(dataset))};
@@ -108,7 +111,7 @@ Handle OpenDataset(hid_t Location, std::string_view GroupPath, const std::string
   if (!dataset) return dataset;
   const std::string path = hdf5::MemberPath(GroupPath, Name);
   const auto checked = [&](auto result) {
-    return hdf5::CheckedConcerning(result, "This dataset cannot be read: ", path, StopText);
+    return hdf5::CheckedConcerning(result, UnreadableText, path, StopText);
   };
   // The creation properties tell, but asking for them costs a quarter of what opening and closing
   // the dataset cost. So a dataset that stores bytes in the file, which a virtual one never does,
@@ -125,7 +128,7 @@ Handle OpenDataset(hid_t Location, std::string_view GroupPath, const std::string
   }
   // Nothing stored is also the answer of a failure, which leaves its report on the error stack.
   if (stored == 0 && H5Eget_num(H5E_DEFAULT) > 0)
-    hdf5::StopConcerning("This dataset cannot be read: ", path, StopText);
+    hdf5::StopConcerning(UnreadableText, path, StopText);
   const Handle creation{checked(H5Dget_create_plist(dataset))};
   const bool isVirtual = checked(H5Pget_layout(creation)) == H5D_VIRTUAL;
   if (!isVirtual && checked(H5Pget_external_count(creation)) == 0) return dataset;
