@@ -65,8 +65,8 @@ void ReadBlock(const Selection& from, View<float, Rank> values, std::string_view
                         "HDF5ReadHyperSlab - ModuleHDF5 - ERR09")};
   Checked(H5Sselect_all(memory), "HDF5ReadHyperSlab - ModuleHDF5 - ERR10");
   const auto read = [&]<class T>(T* buffer) {
-    Checked(H5Dread(from.Dataset, NativeType<T>(), memory, from.FileSpace, H5P_DEFAULT, buffer),
-            stopText);
+    ReadSelection(from.Dataset, memory, from.FileSpace, buffer, View<T, Rank>(buffer, box).Size(),
+                  stopText);
   };
   if (from.IsInteger) {
     const auto integers = Array<int, Rank>::Over(box);

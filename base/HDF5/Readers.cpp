@@ -52,8 +52,9 @@ void HDF5Reader<T, Rank>::operator()(int HDF5ID, std::string_view GroupName, std
   const Box<Rank> window = BoxOf<Rank>(file->Limits);
   if (!Values.Contains(window)) StopOutsideArray(name, window, Values.Shape(), readText);
   RequireShape(dataset, GroupName, name, ExtentsOfBox(window), readText);
-  FillContiguously(Values.Section(window), [&](T* buffer) {
-    Checked(H5Dread(dataset, NativeType<T>(), H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer), readText);
+  const View<T, Rank> section = Values.Section(window);
+  FillContiguously(section, [&](T* buffer) {
+    ReadSelection(dataset, H5S_ALL, H5S_ALL, buffer, section.Size(), readText);
   });
 
   dataset.Close(stopText(CloseDatasetTag));

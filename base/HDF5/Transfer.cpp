@@ -1,5 +1,7 @@
 #include "base/HDF5/Transfer.h"
 
+#include <climits>
+
 #include "base/HDF5/Datasets.h"
 #include "base/ModuleGlobalData.h"
 #include "platform/Screen.h"
@@ -61,6 +63,33 @@ std::optional<Extents> ExtentsOfSpace(hid_t SpaceID) {
     if (maximum[d] != H5S_UNLIMITED && extents[d] > maximum[d]) return std::nullopt;
   return Extents(extents, extents + rank);
 }
+
+template <class T>
+void ReadSelection(hid_t Dataset, hid_t MemorySpace, hid_t FileSpace, T* Buffer, std::size_t Count,
+                   std::string_view StopText) {
+  hid_t memoryType = NativeType<T>();
+  bool unsignedInts = false;
+  if constexpr (std::is_same_v<T, int>) {
+    const Handle type{Checked(H5Dget_type(Dataset), StopText)};
+    if (Checked(H5Tget_class(type), StopText) == H5T_INTEGER) {
+      const std::size_t size = H5Tget_size(type);
+      if (size == 0) StopOnLibraryFailure(StopText);
+      unsignedInts = size == sizeof(int) && Checked(H5Tget_sign(type), StopText) == H5T_SGN_NONE;
+    }
+    // Unsigned numbers of the same size only change their byte order on the way.
+    if (unsignedInts) memoryType = H5T_NATIVE_UINT;
+  }
+  Checked(H5Dread(Dataset, memoryType, MemorySpace, FileSpace, H5P_DEFAULT, Buffer), StopText);
+  if (!unsignedInts) return;
+  // An int and an unsigned int may be read through each other.
+  auto* read = reinterpret_cast<unsigned*>(Buffer);
+  for (std::size_t n = 0; n < Count; ++n)
+    if (read[n] > static_cast<unsigned>(INT_MAX)) Buffer[n] = INT_MAX;
+}
+
+template void ReadSelection(hid_t, hid_t, hid_t, float*, std::size_t, std::string_view);
+template void ReadSelection(hid_t, hid_t, hid_t, double*, std::size_t, std::string_view);
+template void ReadSelection(hid_t, hid_t, hid_t, int*, std::size_t, std::string_view);
 
 void StopOutsideArray(std::string_view Name, std::span<const Bounds> Window,
                       std::span<const Bounds> Array, std::string_view StopText) {

@@ -54,6 +54,14 @@ std::optional<Extents> ExtentsOfSpace(hid_t SpaceID);
 [[noreturn]] void StopOutsideArray(std::string_view Name, std::span<const Bounds> Window,
                                    std::span<const Bounds> Array, std::string_view StopText);
 
+/// Reads what `FileSpace` selects of the dataset into the `Count` elements of `Buffer`, which
+/// `MemorySpace` describes. A whole number that an `int` cannot hold becomes the largest or the
+/// smallest one, whatever the size and the byte order of its type: the library clips them all but
+/// an unsigned one of four bytes stored in the other byte order, which it wraps.
+template <class T>
+void ReadSelection(hid_t Dataset, hid_t MemorySpace, hid_t FileSpace, T* Buffer, std::size_t Count,
+                   std::string_view StopText);
+
 /// Has `read` fill the elements of `target`, given as one contiguous run.
 template <class T, int Rank, class Read>
 void FillContiguously(View<T, Rank> target, Read read) {

@@ -55,6 +55,40 @@ TEST_F(HDF5Readers, AnyStorageReadsTheSame) {
   }
 }
 
+TEST_F(HDF5Readers, AWholeNumberBeyondAnIntIsClippedWhateverItsSizeAndByteOrder) {
+  const double big = 3444987393, huge = 5e9;
+  const struct {
+    const char* name;
+    hid_t type;
+    Values stored, read;
+  } cases[] = {
+      {"u32le", H5T_STD_U32LE, {big, 7}, {2147483647, 7}},
+      {"u32be", H5T_STD_U32BE, {big, 7}, {2147483647, 7}},
+      {"u64be", H5T_STD_U64BE, {huge, 7}, {2147483647, 7}},
+      {"i64le", H5T_STD_I64LE, {huge, -huge}, {2147483647, -2147483648.0}},
+      {"i64be", H5T_STD_I64BE, {huge, -huge}, {2147483647, -2147483648.0}},
+      {"i32be", H5T_STD_I32BE, {-2147483648.0, 2147483647}, {-2147483648.0, 2147483647}},
+      {"u16be", H5T_STD_U16BE, {65535, 7}, {65535, 7}},
+      {"i8be", H5T_STD_I8BE, {-128, 127}, {-128, 127}},
+  };
+  {
+    const PlainFile file = PlainFile::Create(name);
+    for (const auto& c : cases) file.Put(c.name, {2}, c.stored, c.type);
+  }
+  Open(AccessReadOnly, {1, 2});
+  for (const auto& c : cases) {
+    const Array<int, 1> whole{Bounds{1, 2}};
+    HDF5ReadDataI4_1D(id, "/", c.name, whole);
+    EXPECT_EQ(Elements(whole), c.read) << c.name;
+    // A block of whole numbers arrives as reals, through the same clipping.
+    const Array<float, 1> block{Bounds{1, 2}};
+    HDF5ReadHyperSlab(id, "/", c.name, std::vector{1}, std::vector{2}, {.Array1D = block});
+    Values reals;
+    for (const double value : c.read) reals.push_back(static_cast<float>(value));
+    EXPECT_EQ(Elements(block), reals) << c.name;
+  }
+}
+
 TEST_F(HDF5Readers, WhatDoesNotFitStopsTheRun) {
   {
     const PlainFile file = PlainFile::Create(name);
