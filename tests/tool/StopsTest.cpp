@@ -1001,6 +1001,45 @@ TEST_F(Stops, NoTwoOutputsAreOneFile) {
   fs::create_hard_link("out1.hdf5", "out2.hdf5");
   EXPECT_TRUE(Stopped(Run(intervals), Tag("PrepareOutput", 10), refusal));
   EXPECT_EQ(ReadFile("out1.hdf5"), "earlier output");
+  fs::remove("out1.hdf5");
+  fs::remove("out2.hdf5");
+
+  // Links that lead nowhere yet, followed as the system follows them: a relative target counts from
+  // the link's own folder, and "lnk/.." is the folder above the one that lnk leads to.
+  const struct {
+    std::string folder;
+    std::vector<std::pair<std::string, std::string>> links;  // name, target
+    bool oneFile;
+  } cases[] = {
+      {"", {{"out2.hdf5", "link.hdf5"}, {"link.hdf5", "out1.hdf5"}}, true},
+      {"", {{"out2.hdf5", "./out1.hdf5"}}, true},
+      {"sub/", {{"sub/out2.hdf5", "out1.hdf5"}}, true},
+      {"", {{"out2.hdf5", "sub/link.hdf5"}, {"sub/link.hdf5", "../out1.hdf5"}}, true},
+      {"", {{"out2.hdf5", "sub/link.hdf5"}, {"sub/link.hdf5", "out1.hdf5"}}, false},
+      {"sub/", {{"sub/out2.hdf5", "sub/out1.hdf5"}}, false},
+      {"", {{"lnk", "sub/deep"}, {"out2.hdf5", "lnk/../out1.hdf5"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.links.back().first + " -> " + c.links.back().second);
+    fs::create_directories("sub/sub");
+    fs::create_directories("sub/deep");
+    for (const auto& [name, target] : c.links) fs::create_symlink(target, name);
+    const std::string first = c.folder + "out1.hdf5", second = c.folder + "out2.hdf5";
+    const Outcome outcome = Run("OUTPUTFILENAME : " + c.folder + "out.hdf5\n" + intervals);
+    if (c.oneFile) {
+      EXPECT_TRUE(Stopped(outcome, Tag("PrepareOutput", 10),
+                          "another output of this run.\n Output file: " + second +
+                              "\n Other file : " + first + "\n"));
+      EXPECT_FALSE(fs::exists(first));
+    } else {
+      EXPECT_EQ(outcome.Status, 0) << outcome.Screen;
+      EXPECT_EQ(InstantsIn(first), (std::vector<int>{1, 2, 3}));
+      EXPECT_EQ(InstantsIn(second), (std::vector<int>{3, 4, 5}));
+    }
+    for (const auto& link : c.links) fs::remove(link.first);
+    fs::remove_all("sub");
+    fs::remove("out1.hdf5");
+  }
 }
 
 TEST_F(Stops, AnOutputThatCannotBeMadeIsToldBeforeAnyOutput) {
