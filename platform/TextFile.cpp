@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "platform/FileUse.h"
 #include "platform/Screen.h"
@@ -42,6 +44,37 @@ std::FILE* OwnFileForWriting(const std::string& name) {
   std::FILE* stream = own && ftruncate(file, 0) == 0 ? fdopen(file, "wb") : nullptr;
   if (!stream) close(file);
   return stream;
+}
+
+std::string IdentityOf(const struct stat& status) {
+  return Join(std::to_string(status.st_dev), " ", std::to_string(status.st_ino));
+}
+
+/// The folder of a name as it is written, "." for none, and the last part of the name.
+std::pair<std::string, std::string> Split(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return {".", name};
+  return {name.substr(0, slash + 1), name.substr(slash + 1)};
+}
+
+/// Where opening `name` to write makes a file that is not there yet: `name` itself, or where its
+/// symbolic links lead, a relative target counting from the link's own folder. The names are only
+/// put together; the system resolves them. None after more links than the system follows.
+std::optional<std::string> PlaceToMake(std::string name) {
+  constexpr int MostLinks = 40;
+  for (int link = 0; link <= MostLinks; ++link) {
+    struct stat status {};
+    if (lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return name;
+    std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    const ssize_t length = readlink(name.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return std::nullopt;
+    target.resize(static_cast<std::size_t>(length));
+    const std::size_t slash = name.rfind('/');
+    name = target.starts_with('/') || slash == std::string::npos
+               ? target
+               : Join(std::string_view(name).substr(0, slash + 1), target);
+  }
+  return std::nullopt;
 }
 
 const Connection& FileOn(int unit, std::string_view stopText) {
@@ -82,21 +115,32 @@ bool SameFile(const std::string& Name, const std::string& Other) {
 }
 
 std::string FileIdentity(const std::string& Name) {
-  if (struct stat status{}; stat(Name.c_str(), &status) == 0)
-    return Join("file ", std::to_string(status.st_dev), " ", std::to_string(status.st_ino));
-  // A symbolic link that leads nowhere yet is followed to where the file would be made. The system
-  // follows as many in one name.
-  constexpr int MostLinks = 40;
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::path path = Name;
-  for (int link = 0; link < MostLinks && fs::is_symlink(path, error); ++link) {
-    const fs::path target = fs::read_symlink(path, error);
-    if (error) break;
-    path = target.is_absolute() ? target : path.parent_path() / target;
+  struct stat status {};
+  if (stat(Name.c_str(), &status) == 0) return Join("file ", IdentityOf(status));
+  // Where nothing is yet, the file would be made in a folder that the system names, through
+  // whatever links, also when a name in between is "..".
+  if (const std::optional<std::string> place = PlaceToMake(Name)) {
+    const auto [folder, leaf] = Split(*place);
+    if (stat(folder.c_str(), &status) == 0) return Join("folder ", IdentityOf(status), " ", leaf);
   }
-  const fs::path place = fs::weakly_canonical(fs::absolute(path, error), error);
-  return Join("place ", error ? Name : place.string());
+  // No such file can be made, so it is no other.
+  return Join("name ", Name);
+}
+
+int WhyNotWritable(const std::string& Name) {
+  struct stat status {};
+  if (stat(Name.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) return EISDIR;
+    // The library opens a file that it makes also to read it back.
+    return faccessat(AT_FDCWD, Name.c_str(), R_OK | W_OK, AT_EACCESS) == 0 ? 0 : errno;
+  }
+  if (errno != ENOENT) return errno;
+  const std::optional<std::string> place = PlaceToMake(Name);
+  if (!place) return ELOOP;
+  const std::string folder = Split(*place).first;
+  if (stat(folder.c_str(), &status) != 0) return errno;
+  if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+  return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 bool FileIsLocked(const std::string& Name) {

@@ -19,8 +19,14 @@ bool IsDirectory(const std::string& Name);
 bool SameFile(const std::string& Name, const std::string& Other);
 
 /// The same text for two names that lead to one file, through whatever links: the file itself where
-/// it exists, else the place where opening the name to write would make it.
+/// it exists, else the place where opening the name to write would make it. A name where no file
+/// can be made has a text of its own.
 std::string FileIdentity(const std::string& Name);
+
+/// Why opening `Name` to read and write, and to make the file where it is not there yet, would
+/// fail: the system's reason, as `errno` gives it, or 0 where it would not. A symbolic link is
+/// followed as the system follows it, also where it leads nowhere yet. Nothing is made or changed.
+int WhyNotWritable(const std::string& Name);
 
 /// Whether somebody holds a lock on the file, as the HDF5 library does on every file it has open.
 bool FileIsLocked(const std::string& Name);

@@ -169,7 +169,11 @@ void InquireSubGroup(ExtractInstance& Instance, const std::string& GroupName);
 
 // Fields.cpp
 
-/// Whether the item gives the corners of the cells, and so has a further row and column.
+/// The grids that give the corners of the cells, and so have a further row and column.
+inline constexpr std::string_view CornerGrids[] = {"Latitude", "Longitude", "ConnectionX",
+                                                   "ConnectionY"};
+
+/// Whether the item is one of `CornerGrids`.
 bool IsCornerGrid(const ExtractItem& Item);
 
 /// Stops the run when the window or the layer range is reversed.

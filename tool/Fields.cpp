@@ -184,8 +184,7 @@ double CacheBytes(double datasets, double limit, double bytesPerLimitByte) {
 }  // namespace
 
 bool IsCornerGrid(const ExtractItem& Item) {
-  constexpr std::string_view names[] = {"Latitude", "Longitude", "ConnectionX", "ConnectionY"};
-  return std::ranges::count(names, Item.OutputName) > 0;
+  return std::ranges::count(CornerGrids, Item.OutputName) > 0;
 }
 
 void CheckRequestWindow(const ExtractInstance& Instance) {

@@ -1,6 +1,6 @@
 // Creating the output files, with their time-independent grid data.
 
-#include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "platform/FileUse.h"
@@ -23,8 +23,6 @@ void OpenOutputFile(const ExtractInstance& instance, IntervalFile& file) {
   const auto& items = instance.TimeIndependentItems;
   for (const ExtractItem& item : items)
     WriteField(file.HDF5ID, item, item.Fields.front(), {}, item.Rank == 2 ? Stops2D : Stops3D);
-  if (instance.XYWindowOutput && std::ranges::count_if(items, IsCornerGrid) != 4)
-    Stop("OpenOutputFile - ModuleOstrel - ERR80");
   HDF5FlushMemory(file.HDF5ID, OrStop("OpenOutputFile - ModuleOstrel - ERR90"));
 }
 
@@ -70,10 +68,17 @@ void PrepareOutput(ExtractInstance& Instance) {
   for (const IntervalFile& file : Instance.OutputFiles) RequireSpared(Instance, file);
   for (const IntervalFile& file : Instance.OutputFiles) {
     // A pipe or a device would be written to only after all the work, if ever. A directory is
-    // refused where the file is created.
+    // refused below, with the system's reason.
     if (!FileExists(file.Name) || IsRegularFile(file.Name) || IsDirectory(file.Name)) continue;
     PrintWhole("This is no regular file, so it cannot be written: ", file.Name);
     Stop("PrepareOutput - ModuleOstrel - ERR30");
+  }
+  // Judged for all of them before the first is made, so that none is made in vain.
+  for (const IntervalFile& file : Instance.OutputFiles) {
+    const int reason = WhyNotWritable(file.Name);
+    if (reason == 0) continue;
+    PrintWhole("This output cannot be made here: ", file.Name, ": ", std::strerror(reason));
+    Stop("PrepareOutput - ModuleOstrel - ERR50");
   }
   for (const IntervalFile& file : Instance.OutputFiles) {
     RequireNameForLibrary(file.Name, "PrepareOutput - ModuleOstrel - ERR40");

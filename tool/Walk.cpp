@@ -1,5 +1,8 @@
 // Finding the items in the input: the requested parameters and the grid.
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/Screen.h"
 #include "platform/Text.h"
 #include "tool/Extraction.h"
@@ -56,6 +59,36 @@ int TypeBehindLinks(const ExtractInstance& instance, int type, const std::string
                     std::string_view stopText) {
   if (type != TypeSoftLink && type != TypeUserLink) return type;
   return FollowLink(instance, path, stopText);
+}
+
+/// A window widens the grids of cell corners by a row and a column, so each must be a dataset, and
+/// be there once: the run stops, before any output, naming the grid that is missing, or each of
+/// its places.
+constexpr std::string_view CornersStop = "OpenOutputFile - ModuleOstrel - ERR80";
+
+void RequireCornerDataset(const ExtractInstance& instance, std::string_view member, int type,
+                          const std::string& path) {
+  if (!instance.XYWindowOutput || type == TypeDataset || type == TypeUnknown ||
+      std::ranges::count(CornerGrids, member) == 0)
+    return;
+  PrintWhole("A window of cells needs this corner grid as a dataset, which it is not: ", path);
+  Stop(CornersStop);
+}
+
+void RequireCornerGridsOnce(const ExtractInstance& instance) {
+  if (!instance.XYWindowOutput) return;
+  for (const std::string_view grid : CornerGrids) {
+    std::vector<std::string> places;
+    for (const ExtractItem& item : instance.TimeIndependentItems)
+      if (item.Name == grid) places.push_back(PathOf(item.Group, item.Name));
+    if (places.size() == 1) continue;
+    if (places.empty())
+      Print("A window of cells needs the corner grid ", grid, ", which /Grid lacks.");
+    else
+      Print("A window of cells needs the corner grid ", grid, " once, which /Grid holds at:");
+    for (const std::string& place : places) PrintWhole(place);
+    Stop(CornersStop);
+  }
 }
 
 void AnnounceIfNotExtracted(std::string_view rootMember) {
@@ -152,11 +185,15 @@ void InquireSubGroup(ExtractInstance& Instance, const std::string& GroupName) {
     int type = TypeUnknown;
     GetHDF5ObjectInfo(Instance.InputHDF5ID, GroupName, position, member, type);
     if (GroupName == "/" && member < GridGroup) continue;
-    if (GroupName == "/" && member > GridGroup) return AnnounceIfNotExtracted(member);
+    if (GroupName == "/" && member > GridGroup) {
+      AnnounceIfNotExtracted(member);
+      break;
+    }
 
     RequireNoBlankAtEnds(GroupName, member, "InquireSubGroup - ModuleOstrel - ERR20");
     const std::string path = PathOf(GroupName, member);
     type = TypeBehindLinks(Instance, type, path, "InquireSubGroup - ModuleOstrel - ERR20");
+    RequireCornerDataset(Instance, member, type, path);
     if (type == TypeGroup) {
       RequireShort(path, path);
       InquireSubGroup(Instance, path);
@@ -175,6 +212,7 @@ void InquireSubGroup(ExtractInstance& Instance, const std::string& GroupName) {
       ReadItemField(Instance, item, AddField(item, member));
     }
   }
+  if (GroupName == "/") RequireCornerGridsOnce(Instance);
 }
 
 }  // namespace korva::ostrel

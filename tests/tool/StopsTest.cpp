@@ -1,5 +1,6 @@
 // What the tool refuses, and what it leaves behind when it does.
 
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -296,11 +297,6 @@ TEST_F(Stops, ABadRequestIsRefusedBeforeAnyOutput) {
       {layers("1 4"), Tag("FitWindow", 10), "LAYERS_MIN_MAX asks for k from 1 to 4"},
   };
   for (const auto& [request, text, screen] : cases) ExpectRefusal(request, text, screen);
-
-  // The library says why the output cannot be made.
-  const Outcome noFolder = Run("OUTPUTFILENAME : none/out.hdf5\n" + Whole);
-  EXPECT_TRUE(Stopped(noFolder, "ConstructHDF5 - ModuleHDF5 - ERR01"));
-  EXPECT_TRUE(Contains(noFolder.Errors, "No such file or directory"));
 }
 
 TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
@@ -317,6 +313,20 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
          Replace(file, "/Grid/Latitude", {4, 5}, {});
        },
        Tag("FitWindow", 10), "one more in a grid of cell corners"},
+      // A window widens the four grids of cell corners, so each must be one dataset.
+      {[](auto& file) { file.Remove("/Grid/ConnectionX"); }, Tag("OpenOutputFile", 80),
+       " A window of cells needs the corner grid ConnectionX, which /Grid lacks.\n"},
+      {[](auto& file) {
+         file.Put("/Grid/Sub/Latitude", {5, 6}, {});
+       },
+       Tag("OpenOutputFile", 80),
+       " A window of cells needs the corner grid Latitude once, which /Grid holds at:\n"
+       " /Grid/Latitude\n /Grid/Sub/Latitude\n"},
+      {[](auto& file) {
+         file.Remove("/Grid/ConnectionY");
+         file.Put("/Grid/ConnectionY/Y", {5, 6}, {});
+       },
+       Tag("OpenOutputFile", 80), "as a dataset, which it is not: /Grid/ConnectionY\n"},
       {[](auto& file) {
          file.Put("/Grid/Names", {2, 2}, {}, StringType(4));
        },
@@ -991,6 +1001,109 @@ TEST_F(Stops, NoTwoOutputsAreOneFile) {
   fs::create_hard_link("out1.hdf5", "out2.hdf5");
   EXPECT_TRUE(Stopped(Run(intervals), Tag("PrepareOutput", 10), refusal));
   EXPECT_EQ(ReadFile("out1.hdf5"), "earlier output");
+  fs::remove("out1.hdf5");
+  fs::remove("out2.hdf5");
+
+  // Links that lead nowhere yet, followed as the system follows them: a relative target counts from
+  // the link's own folder, and "lnk/.." is the folder above the one that lnk leads to.
+  const struct {
+    std::string folder;
+    std::vector<std::pair<std::string, std::string>> links;  // name, target
+    bool oneFile;
+  } cases[] = {
+      {"", {{"out2.hdf5", "link.hdf5"}, {"link.hdf5", "out1.hdf5"}}, true},
+      {"", {{"out2.hdf5", "./out1.hdf5"}}, true},
+      {"sub/", {{"sub/out2.hdf5", "out1.hdf5"}}, true},
+      {"", {{"out2.hdf5", "sub/link.hdf5"}, {"sub/link.hdf5", "../out1.hdf5"}}, true},
+      {"", {{"out2.hdf5", "sub/link.hdf5"}, {"sub/link.hdf5", "out1.hdf5"}}, false},
+      {"sub/", {{"sub/out2.hdf5", "sub/out1.hdf5"}}, false},
+      {"", {{"lnk", "sub/deep"}, {"out2.hdf5", "lnk/../out1.hdf5"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.links.back().first + " -> " + c.links.back().second);
+    fs::create_directories("sub/sub");
+    fs::create_directories("sub/deep");
+    for (const auto& [name, target] : c.links) fs::create_symlink(target, name);
+    const std::string first = c.folder + "out1.hdf5", second = c.folder + "out2.hdf5";
+    const Outcome outcome = Run("OUTPUTFILENAME : " + c.folder + "out.hdf5\n" + intervals);
+    if (c.oneFile) {
+      EXPECT_TRUE(Stopped(outcome, Tag("PrepareOutput", 10),
+                          "another output of this run.\n Output file: " + second +
+                              "\n Other file : " + first + "\n"));
+      EXPECT_FALSE(fs::exists(first));
+    } else {
+      EXPECT_EQ(outcome.Status, 0) << outcome.Screen;
+      EXPECT_EQ(InstantsIn(first), (std::vector<int>{1, 2, 3}));
+      EXPECT_EQ(InstantsIn(second), (std::vector<int>{3, 4, 5}));
+    }
+    for (const auto& link : c.links) fs::remove(link.first);
+    fs::remove_all("sub");
+    fs::remove("out1.hdf5");
+  }
+}
+
+TEST_F(Stops, AnOutputThatCannotBeMadeIsToldBeforeAnyOutput) {
+  // Root may write anywhere, so a row about rights runs as nobody, for whom the directory is open.
+  const auto asOrdinaryUser = [] {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      std::_Exit(126);
+  };
+  constexpr fs::perms readOnly =
+      fs::perms::all & ~fs::perms::owner_write & ~fs::perms::group_write & ~fs::perms::others_write;
+  fs::permissions(".", fs::perms::all);
+  fs::create_directory("folder");
+  fs::create_directory("shut");
+  WriteFile("shut/out.hdf5", "earlier output");
+  fs::permissions("shut/out.hdf5", fs::perms::all);
+  fs::permissions("shut", readOnly);
+  WriteFile("file", "");
+  fs::create_symlink("round.hdf5", "circle.hdf5");
+  fs::create_symlink("circle.hdf5", "round.hdf5");
+  fs::create_symlink("shut/new.hdf5", "toshut.hdf5");
+  const std::string intervals = "INTERVAL : 1\nDT_INTERVAL : 3600\n" + Temperature;
+  const auto output = [](const std::string& name) {
+    return "OUTPUTFILENAME : " + name + "\n" + Whole;
+  };
+  const struct {
+    std::string lines, file;
+    bool ordinaryUser;
+    std::string reason;
+    std::function<void()> put = [] {};
+  } cases[] = {
+      {output("none/out.hdf5"), "none/out.hdf5", false, "No such file or directory"},
+      {output("file/out.hdf5"), "file/out.hdf5", false, "Not a directory"},
+      {output("folder"), "folder", false, "Is a directory"},
+      {output("circle.hdf5"), "circle.hdf5", false, "Too many levels of symbolic links"},
+      // The system cannot pass through a folder that is not there, even to come back.
+      {intervals, "out2.hdf5", false, "No such file or directory",
+       [] { fs::create_symlink("nosuch/../out1.hdf5", "out2.hdf5"); }},
+      {output("shut/new.hdf5"), "shut/new.hdf5", true, "Permission denied"},
+      {output("toshut.hdf5"), "toshut.hdf5", true, "Permission denied"},
+      // Judged before the first interval file is made.
+      {intervals, "out3.hdf5", true, "Permission denied",
+       [&] {
+         WriteFile("out3.hdf5", "earlier output");
+         fs::permissions("out3.hdf5", readOnly);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove("Error_and_Messages_1.log");
+    fs::remove("UsedKeyWords_1.dat");
+    c.put();
+    const Outcome outcome = Run(c.lines, [&] {
+      if (c.ordinaryUser) asOrdinaryUser();
+    });
+    EXPECT_TRUE(Stopped(outcome, Tag("PrepareOutput", 50),
+                        " This output cannot be made here: " + c.file + ": " + c.reason + "\n"));
+    EXPECT_FALSE(fs::exists("out.hdf5") || fs::exists("out1.hdf5"));
+    if (c.lines == intervals) fs::remove(c.file);
+  }
+  // Where no file could be made, one that may be written is replaced.
+  fs::remove("Error_and_Messages_1.log");
+  fs::remove("UsedKeyWords_1.dat");
+  EXPECT_EQ(Run(output("shut/out.hdf5"), asOrdinaryUser).Status, 0);
+  EXPECT_EQ(InstantsIn("shut/out.hdf5"), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(Stops, NoOutputIsTouchedWhileOneOfThemIsOpenElsewhere) {
@@ -1003,7 +1116,6 @@ TEST_F(Stops, NoOutputIsTouchedWhileOneOfThemIsOpenElsewhere) {
 
 TEST_F(Stops, AFaultMetOnTheWayLeavesWhatWasWrittenReadable) {
   const Damage cases[] = {
-      {[](auto& file) { file.Remove("/Grid/ConnectionX"); }, Tag("OpenOutputFile", 80), ""},
       {[](auto& file) { Replace(file, "/Results/temperature/T_00001", {3}, {}); },
        Tag("ReadTimeDependentFields", 20), "T_00001 has 1\n /Results/temperature/T_00002 has 3\n"},
       {[](auto& file) {
