@@ -7,8 +7,9 @@ build_packages=(g++ make cmake pkgconf libhdf5-dev)
 # such as the updates that a fresh machine runs at first boot, may hold them for minutes.
 package_locks=(/var/lib/apt/lists/lock /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock
   /var/cache/apt/archives/lock)
-# Seconds that the installs wait in all for those locks.
+# Seconds that the installs wait in all for those locks, and between two looks at them.
 lock_wait=300
+lock_poll=1
 
 # lock_holders FILE...: prints a line for each process that holds a lock on one of the FILEs, with
 # its command line. Reads /proc/locks, since a minimal system has no fuser or lsof.
@@ -53,7 +54,7 @@ apt_get_waiting() {
       [[ -n $said ]] || printf 'Waiting up to %d s for the package system, which is in use:\n%s\n' \
         "$((deadline - SECONDS))" "$holders"
       said=1
-      sleep 1
+      sleep "$lock_poll"
     done
     "$@" -o DPkg::Lock::Timeout="$((deadline > SECONDS ? deadline - SECONDS : 0))" >>"$log" 2>&1 &&
       return 0
