@@ -18,7 +18,7 @@ lock_holders() {
   # "1: POSIX  ADVISORY  WRITE 1234 fe:01:408225 0 EOF" is a lock that process 1234 holds on inode
   # 408225 of device fe:01, in hex; a process that waits for it has a line "1: -> POSIX ...".
   local held='^[0-9]+: +[A-Z]+ +[A-Z]+ +[A-Z]+ +(-?[0-9]+) +([0-9a-f]+):([0-9a-f]+):([0-9]+) '
-  local file id line pid command locks=()
+  local file id line pid command key locks=()
   local -A named=()
   mapfile -t locks </proc/locks
   for file in "$@"; do
@@ -28,10 +28,15 @@ lock_holders() {
       [[ $((16#${BASH_REMATCH[2]})):$((16#${BASH_REMATCH[3]})):${BASH_REMATCH[4]} == "$id" ]] ||
         continue
       pid=${BASH_REMATCH[1]}
-      [[ -z ${named[$pid]-} ]] || continue
-      named[$pid]=1
-      command=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") || command=
-      if ((pid > 0)) && [[ -n ${command// /} ]]; then
+      command=
+      ((pid <= 0)) || command=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") || command=
+      # A process is named once; those that cannot be seen, once for each file, since they may
+      # be several.
+      key=$pid
+      [[ -n ${command// /} ]] || key="unseen $file"
+      [[ -z ${named[$key]-} ]] || continue
+      named[$key]=1
+      if [[ -n ${command// /} ]]; then
         echo "  process $pid (${command% }) holds $file"
       else
         echo "  a process that cannot be seen from here holds $file"
@@ -44,7 +49,8 @@ lock_holders() {
 # and apt-get's own wait for the dpkg lock set to the seconds left until SECONDS reaches DEADLINE.
 # apt-get update gives up at once on a held lock, though, so while another process holds a package
 # lock, this waits first, and says so once. It runs COMMAND again if that failed as another process
-# took a lock in the meantime.
+# took a lock in the meantime: where one still holds it, or where COMMAND said that it could not
+# get one, since the other may have let it go by then. COMMAND speaks English for that (LC_ALL=C).
 apt_get_waiting() {
   local deadline=$1 log=$2 holders said=
   shift 2
@@ -56,10 +62,14 @@ apt_get_waiting() {
       said=1
       sleep "$lock_poll"
     done
+    local before
+    before=$(stat -c %s -- "$log" 2>/dev/null) || before=0
     "$@" -o DPkg::Lock::Timeout="$((deadline > SECONDS ? deadline - SECONDS : 0))" >>"$log" 2>&1 &&
       return 0
+    ((SECONDS < deadline)) || return 1
     holders=$(lock_holders "${package_locks[@]}")
-    [[ -n $holders ]] && ((SECONDS < deadline)) || return 1
+    [[ -n $holders ]] || grep -qE 'Could not get lock|Unable to lock|Unable to acquire' \
+      < <(tail -c "+$((before + 1))" -- "$log") || return 1
   done
 }
 
@@ -88,9 +98,10 @@ install_missing() {
   log=$(mktemp "${TMPDIR:-/tmp}/ostrel-install-XXXXXX.log")
   echo "Installing missing packages${as_root:+ through sudo}: ${missing[*]}; log in $log"
   # This shell, not sudo, writes the log; sudo asks for a password on the terminal.
-  if apt_get_waiting "$((started + lock_wait))" "$log" "${as_root[@]}" apt-get update -qq &&
+  if apt_get_waiting "$((started + lock_wait))" "$log" "${as_root[@]}" \
+    env LC_ALL=C apt-get update -qq &&
     apt_get_waiting "$((started + lock_wait))" "$log" "${as_root[@]}" \
-      env DEBIAN_FRONTEND=noninteractive \
+      env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
       apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
     return 0
   fi

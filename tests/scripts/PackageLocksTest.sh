@@ -27,7 +27,8 @@ declare -f hold >"$scratch/hold.sh"
 # The stand-ins, first on the PATH: no package is installed, sudo runs its command, and apt-get
 # records each call and fails as apt-get does where another process holds a package lock. With
 # the file "takes", another package manager takes the lock of the lists just before that call;
-# with "fails", every call fails.
+# with "released", the call fails so, but the other lets the lock go before it is looked at; with
+# "fails", every call fails.
 mkdir "$scratch/bin"
 export PATH=$scratch/bin:$PATH
 printf '#!/usr/bin/env bash\nexit 1\n' >"$scratch/bin/dpkg-query"
@@ -40,6 +41,11 @@ source "$scratch/hold.sh"
 echo "$*" >>"$locks/calls"
 if [[ -e $locks/fails ]]; then
   echo "E: Failed to fetch the package lists"
+  exit 100
+fi
+if [[ -e $locks/released ]]; then
+  rm -- "$locks/released"
+  echo "E: Could not get lock $locks/lists.lock. It is held by process 1 (apt-get)"
   exit 100
 fi
 if [[ -e $locks/takes ]]; then
@@ -96,13 +102,16 @@ started+=("$holder")
 both=$holder
 hold ofd 5 "$locks/frontend.lock" || exit 1
 started+=("$holder")
+hold ofd 5 "$locks/archives.lock" || exit 1
+started+=("$holder")
 # A lock of another file on the same device is no package lock.
 hold posix 5 "$locks/other.lock" || exit 1
 started+=("$holder")
 in_common 'lock_holders "${package_locks[@]}"'
 same "the holders of the package locks, each once" \
   "  process $both ($hold_locks posix 5 $locks/lists.lock $locks/dpkg.lock) holds $locks/lists.lock
-  a process that cannot be seen from here holds $locks/frontend.lock" "$out"
+  a process that cannot be seen from here holds $locks/frontend.lock
+  a process that cannot be seen from here holds $locks/archives.lock" "$out"
 
 fresh waits
 hold posix 0.5 "$locks/lists.lock" || exit 1
@@ -125,6 +134,15 @@ same "what the install told" "Installing missing packages: libfoo-dev; log in $l
 Waiting up to N s for the package system, which is in use:
   process $(<"$locks/late-holder") ($hold_locks posix 0.5 $locks/lists.lock) holds $locks/lists.lock" \
   "$out"
+
+fresh released
+touch "$locks/released"
+in_common 'install_missing libfoo-dev'
+same "the status after a lock let go before it is looked at" 0 "$status"
+same "the calls: the try again, since the installer could not get a lock" \
+  "update -qq -o DPkg::Lock::Timeout=N
+update -qq -o DPkg::Lock::Timeout=N
+install -y -qq --no-install-recommends libfoo-dev -o DPkg::Lock::Timeout=N" "$calls"
 
 fresh gives-up
 hold posix 5 "$locks/frontend.lock" || exit 1
