@@ -91,6 +91,22 @@ void RequireCornerGridsOnce(const ExtractInstance& instance) {
   }
 }
 
+/// For an external link, a line with the object and the file that it stores, as it stores them:
+/// the library's places for that file may all have failed. Said only where it can be had.
+void TellStoredTarget(const ExtractInstance& instance, const std::string& path) {
+  const hid_t access = GuardedLinks().Object;
+  hdf5::LinkInfo link{};
+  if (hdf5::GetLinkInfo(instance.FileID, path.c_str(), &link, access) < 0 ||
+      link.type != H5L_TYPE_EXTERNAL)
+    return;
+  std::string value(link.u.val_size, '\0');
+  const char *file = nullptr, *object = nullptr;
+  if (H5Lget_val(instance.FileID, path.c_str(), value.data(), value.size(), access) < 0 ||
+      H5Lunpack_elink_val(value.data(), value.size(), nullptr, &file, &object) < 0)
+    return;
+  PrintWhole("It is an external link to ", object, " in the file ", file);
+}
+
 void AnnounceIfNotExtracted(std::string_view rootMember) {
   if (rootMember != "Residual" && rootMember != "Statistics") return;
   Print();
@@ -112,6 +128,7 @@ int FollowLink(const ExtractInstance& Instance, const std::string& Path,
     default:
       StopIfCallLackedMemory();
       PrintWhole("This link leads to nothing that can be opened: ", Path);
+      TellStoredTarget(Instance, Path);
       Stop(StopText);
   }
 }

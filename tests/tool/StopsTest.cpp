@@ -365,7 +365,16 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
          WriteFile("other.hdf5", "no HDF5 file");
          H5Lcreate_external("other.hdf5", "/Grid", file, "/Grid/Far", H5P_DEFAULT, H5P_DEFAULT);
        },
-       Tag("InquireSubGroup", 20), "leads to nothing that can be opened: /Grid/Far\n"},
+       Tag("InquireSubGroup", 20),
+       "leads to nothing that can be opened: /Grid/Far\n"
+       " It is an external link to /Grid in the file other.hdf5\n"},
+      {[](auto& file) {
+         H5Lcreate_external("gone/lost.hdf5", "/Grid/Bathymetry", file, "/Grid/Gone", H5P_DEFAULT,
+                            H5P_DEFAULT);
+       },
+       Tag("InquireSubGroup", 20),
+       "leads to nothing that can be opened: /Grid/Gone\n"
+       " It is an external link to /Grid/Bathymetry in the file gone/lost.hdf5\n"},
       {[](auto& file) { Rename(file, "/Grid/Bathymetry", "/Grid/Depth "); },
        Tag("InquireSubGroup", 20),
        " A name that begins or ends with a blank cannot be read: \"/Grid/Depth \"\n"},
@@ -800,6 +809,7 @@ TEST_F(Stops, NoExternalLinkLeadsIntoAnOutput) {
   }
   ExpectRefusal(Whole, Tag("InquireSeries", 10),
                 " This link leads to nothing that can be opened: /Results/temperature/T_00003\n"
+                " It is an external link to /Grid/WaterPoints in the file out.hdf5\n"
                 " Instant 3 cannot be read from the input: /Results/temperature/T_00003\n");
 
   // Read before the output is made, which would then replace it.
@@ -911,6 +921,7 @@ TEST_F(Stops, EveryFileThatALinkOfASeriesLeadsToIsKnownBeforeTheFirstOutput) {
   EXPECT_TRUE(
       Stopped(Run("INTERVAL : 1\nDT_INTERVAL : 7200\n" + Temperature), Tag("InquireSeries", 10),
               " This link leads to nothing that can be opened: /Results/temperature/T_00004\n"
+              " It is an external link to /x in the file out2.hdf5\n"
               " Instant 4 cannot be read from the input: /Results/temperature/T_00004\n"));
   EXPECT_EQ(ReadFile("out1.hdf5"), "earlier output");
 }
