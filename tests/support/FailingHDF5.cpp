@@ -97,6 +97,7 @@ void Fail(const char* call) {
       errno = EIO;
       break;
     case CallFailure::Silent:
+    case CallFailure::SilentAfterStaleNoMemory:
       break;
     case CallFailure::SilentSayingNoMemory:
       errno = ENOMEM;
@@ -119,7 +120,8 @@ bool Fails(const char* call, const void* caller) {
     line[length] = '\n';
     [[maybe_unused]] const ssize_t written = write(counting.Log, line, length + 1);
   }
-  counting.LeaveNoMemory = counting.Counted == 1 && counting.How == CallFailure::Silent;
+  counting.LeaveNoMemory =
+      counting.Counted == 1 && counting.How == CallFailure::SilentAfterStaleNoMemory;
   if (counting.Counted != counting.At) return false;
   counting.LeaveNoMemory = false;
   Fail(call);

@@ -28,9 +28,11 @@ enum class CallFailure {
   /// With the entry that a system call gives in the library, its error number EIO, which is also
   /// left in errno.
   RecordedSystemError,
-  /// With no entry, while memory can be had. The first counted call, which succeeded, has left
-  /// ENOMEM in errno, as a call may that met a want of memory on a path that it gave up.
+  /// With no entry, while memory can be had.
   Silent,
+  /// The same, where the first counted call, which succeeded, has left ENOMEM in errno, as a call
+  /// may that met a want of memory on a path that it gave up.
+  SilentAfterStaleNoMemory,
   /// With no entry, and ENOMEM in errno: the system had no memory for it.
   SilentSayingNoMemory,
   /// With no entry, and no more than 256 KiB to map beyond what the process has mapped, until the
@@ -38,9 +40,12 @@ enum class CallFailure {
   SilentWithoutRoom,
 };
 
-inline constexpr CallFailure CallFailures[] = {
-    CallFailure::Recorded, CallFailure::RecordedSystemError, CallFailure::Silent,
-    CallFailure::SilentSayingNoMemory, CallFailure::SilentWithoutRoom};
+inline constexpr CallFailure CallFailures[] = {CallFailure::Recorded,
+                                               CallFailure::RecordedSystemError,
+                                               CallFailure::Silent,
+                                               CallFailure::SilentAfterStaleNoMemory,
+                                               CallFailure::SilentSayingNoMemory,
+                                               CallFailure::SilentWithoutRoom};
 
 /// Its name, as OSTREL_FAIL_AS takes it.
 inline std::string_view NameOf(CallFailure How) {
@@ -51,6 +56,8 @@ inline std::string_view NameOf(CallFailure How) {
       return "recorded-system-error";
     case CallFailure::Silent:
       return "silent";
+    case CallFailure::SilentAfterStaleNoMemory:
+      return "silent-after-stale-no-memory";
     case CallFailure::SilentSayingNoMemory:
       return "silent-saying-no-memory";
     case CallFailure::SilentWithoutRoom:
