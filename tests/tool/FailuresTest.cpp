@@ -157,6 +157,12 @@ void Failures::RunAll(const std::vector<Trial>& trials, const std::string& log,
   }
 }
 
+/// What a stop says of the input where it lacks something or holds something else: never the
+/// answer to a call that failed.
+constexpr std::string_view AnswersOfTheInput[] = {
+    "Does not contain group required", "not time dependent", "is not a dataset", "holds no numbers",
+    "differ in their number of dimensions"};
+
 std::set<std::string> LinesOf(const std::string& text) {
   const std::vector<std::string> lines = Lines(text);
   return {lines.begin(), lines.end()};
@@ -218,6 +224,8 @@ TEST_F(Failures, EveryFailedCallStopsNamingItsObjectOrForWantOfMemoryOrChangesNo
     const std::vector<std::string> errorLines = Lines(errors);
     ASSERT_FALSE(errorLines.empty());
     const std::string naming = NamingLine(screen, usualScreen);
+    for (const std::string_view answer : AnswersOfTheInput)
+      EXPECT_EQ(screen.find(answer), std::string::npos) << "A failed call is taken for the input";
     if (LeavesMemory(run.Of.How)) {
       EXPECT_NE(errorLines.back(), "Out of memory.");
       EXPECT_NE(naming, "") << "No line names what failed";
