@@ -72,12 +72,14 @@ void LowerRoom() {
 }
 
 /// Pushes an entry as the library does for a failure in `call`, and reports it as the library does
-/// where printing of errors is on.
+/// where printing of errors is on. The report is looked up first: asking clears the stack.
 void Record(const char* call, hid_t major, hid_t minor, const char* text) {
-  H5Epush2(H5E_DEFAULT, __FILE__, call, __LINE__, H5E_ERR_CLS_g, major, minor, "%s", text);
   H5E_auto2_t report = nullptr;
   void* data = nullptr;
-  if (H5Eget_auto2(H5E_DEFAULT, &report, &data) >= 0 && report) report(H5E_DEFAULT, data);
+  const bool reports = H5Eget_auto2(H5E_DEFAULT, &report, &data) >= 0 && report;
+  H5Eclear2(H5E_DEFAULT);
+  H5Epush2(H5E_DEFAULT, __FILE__, call, __LINE__, H5E_ERR_CLS_g, major, minor, "%s", text);
+  if (reports) report(H5E_DEFAULT, data);
 }
 
 void Fail(const char* call) {
