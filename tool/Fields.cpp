@@ -173,6 +173,8 @@ bool IsFiltered(hid_t location, const char* name) {
     holds = hdf5::HeaderHolds(location, name, FilterPipelineMessage, GuardedLinks().Object);
   }
   H5E_END_TRY;
+  // Counted as filtered when it cannot be told, unless memory was lacking.
+  if (holds < 0) StopIfCallLackedMemory();
   return holds != 0;
 }
 

@@ -147,8 +147,11 @@ void OpenAndDateHDF5File(ExtractInstance& Instance) {
   // The walk that follows lists groups of any length, which the library's own limits serve.
   H5AC_cache_config_t limits = LimitInputCache(Instance, 1);
   const TimeAxis axis = ReadTimeAxis(Instance);
-  Checked(H5Fset_mdc_config(Instance.FileID, &limits),
-          "OpenAndDateHDF5File - ModuleOstrel - ERR100");
+  {
+    const StopNote note{Join(" The cache of this file cannot be set: ", Instance.FileName)};
+    Checked(H5Fset_mdc_config(Instance.FileID, &limits),
+            "OpenAndDateHDF5File - ModuleOstrel - ERR100");
+  }
   if (Instance.Interval)
     PlanIntervals(Instance, axis);
   else

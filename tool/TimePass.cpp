@@ -165,6 +165,7 @@ void InquireSeries(const ExtractInstance& Instance, const ExtractItem& Item) {
 H5AC_cache_config_t LimitInputCache(const ExtractInstance& Instance, std::size_t Groups) {
   // A group's store of names grows by doubling.
   constexpr std::size_t bytesPerName = 2 * NameLength;
+  const StopNote note{Join(" The cache of this file cannot be set: ", Instance.FileName)};
   H5AC_cache_config_t cache{};
   cache.version = H5AC__CURR_CACHE_CONFIG_VERSION;
   Checked(H5Fget_mdc_config(Instance.FileID, &cache), "LimitInputCache - ModuleOstrel - ERR10");

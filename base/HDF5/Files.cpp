@@ -4,6 +4,7 @@
 
 #include "base/HDF5/Driver.h"
 #include "base/HDF5/Instance.h"
+#include "base/HDF5/Links.h"
 #include "base/HDF5/Versions.h"
 #include "platform/Screen.h"
 #include "platform/Stop.h"
@@ -31,6 +32,7 @@ void CloseOpenFiles() {
 
 void Close(HDF5Instance& file, std::string_view stopText) {
   CurrentHDF5Object = &file;
+  const StopNote closing{Join(" This file cannot be closed: ", file.FileName)};
   ForgetAllListings();
   Handle{std::exchange(file.FileID, H5I_INVALID_HID)}.Close(stopText);
 }
@@ -62,6 +64,9 @@ void ConstructHDF5(int& HDF5ID, std::string_view FileName, int Access, int* STAT
   HDF5Instance& file = Files.AllocateInstance();
   CurrentHDF5Object = &file;
   file.FileName = TrimRight(FileName);
+  const StopNote opening{Join(
+      Access == AccessCreate ? " This file cannot be created: " : " This file cannot be opened: ",
+      file.FileName)};
   Checked(H5open(), "ConstructHDF5 - ModuleHDF5 - ERR00");
   SetStopAction(CloseOpenFiles);
   ForgetAllListings();
@@ -76,6 +81,8 @@ void ConstructHDF5(int& HDF5ID, std::string_view FileName, int Access, int* STAT
     constexpr std::string_view stopText = "ConstructHDF5 - ModuleHDF5 - ERR02";
     RequireNameForLibrary(file.FileName, stopText);
     file.FileID = Checked(OpenThroughDriver(file.FileName, H5F_ACC_RDONLY), stopText);
+    // Made while the file is named: its objects are opened through them.
+    GuardedLinks();
   } else if (Access == AccessReadWrite) {
     constexpr std::string_view stopText = "ConstructHDF5 - ModuleHDF5 - ERR03";
     RequireNameForLibrary(file.FileName, stopText);
@@ -106,6 +113,7 @@ void GetHDF5FileID(int HDF5ID, hid_t& FileID, int* STAT) {
 void HDF5FlushMemory(int HDF5ID, int* STAT) {
   HDF5Instance* file = Ready(HDF5ID, STAT);
   if (!file) return;
+  const StopNote flushing{Join(" This file cannot be written out: ", file->FileName)};
   Checked(H5Fflush(file->FileID, H5F_SCOPE_LOCAL), "HDF5FlushMemory - ModuleHDF5 - ERR01");
   Close(*file, "HDF5FlushMemory - ModuleHDF5 - ERR02");
   file->FileID =

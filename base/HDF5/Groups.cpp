@@ -27,6 +27,8 @@ bool IsInWritableFile(hid_t group) {
 
 void MakeGroup(hid_t file, std::string_view path) {
   if (OpenGroup(file, path)) return;
+  // A group that is missing cannot be opened either, but one that wanted memory is not missing.
+  StopIfCallLackedMemory();
   while (path.ends_with('/')) path.remove_suffix(1);
   const std::size_t slash = path.rfind('/');
   if (slash != std::string_view::npos && slash > 0) MakeGroup(file, path.substr(0, slash));

@@ -121,6 +121,8 @@ void DescribeDataset(const OpenedGroup& group, const std::string& name,
                      const DatasetResults& results, std::string_view stopText) {
   const std::string path = MemberPath(group.Path, name);
   const Handle dataset = OpenDataset(group.ID, group.Path, name, stopText);
+  // Asked before the group is closed, which would hide why the dataset could not be opened.
+  if (!dataset) StopIfCallLackedMemory();
   const std::optional<Extents> stored =
       dataset ? ExtentsOfSpace(Handle{H5Dget_space(dataset)}) : std::nullopt;
   const Extents extents = stored.value_or(Extents{});
@@ -147,6 +149,7 @@ void InGroup(int id, std::string_view groupName, int* STAT, const InquiryStops& 
   Handle group = OpenGroup(file->FileID, path);
   if (!group) StopConcerning("This group cannot be opened: ", path, stops.Open);
   inquire({file->FileID, path, group});
+  const StopNote closing{Join(" This group cannot be closed: ", path)};
   group.Close(stops.Close);
 }
 

@@ -26,6 +26,9 @@ void RequireShape(hid_t dataset, std::string_view groupName, std::string_view na
   if (stored)
     PrintWhole(Join("Dataset ", TrimRight(groupName), "/", name),
                " has the extents " + ShapeText(*stored), " instead of " + ShapeText(expected));
+  else
+    PrintWhole("The extents of this dataset cannot be read: ",
+               MemberPath(TrimRight(groupName), name));
   Stop(stopText);
 }
 

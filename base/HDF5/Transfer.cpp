@@ -56,9 +56,14 @@ Extents ExtentsOfBox(std::span<const Bounds> Box) {
 }
 
 std::optional<Extents> ExtentsOfSpace(hid_t SpaceID) {
+  // Asked at once: the next call of the library would hide why the space could not be had.
+  if (SpaceID < 0) StopIfCallLackedMemory();
   hsize_t extents[H5S_MAX_RANK], maximum[H5S_MAX_RANK];
-  const int rank = H5Sget_simple_extent_dims(SpaceID, extents, maximum);
-  if (rank < 0) return std::nullopt;
+  const int rank = SpaceID < 0 ? -1 : H5Sget_simple_extent_dims(SpaceID, extents, maximum);
+  if (rank < 0) {
+    StopIfCallLackedMemory();
+    return std::nullopt;
+  }
   for (int d = 0; d < rank; ++d)
     if (maximum[d] != H5S_UNLIMITED && extents[d] > maximum[d]) return std::nullopt;
   return Extents(extents, extents + rank);

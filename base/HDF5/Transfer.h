@@ -47,7 +47,8 @@ using Extents = std::vector<hsize_t>;
 Extents ExtentsOfBox(std::span<const Bounds> Box);
 
 /// Nothing when the library fails, and when an extent exceeds its maximum, which only damage can
-/// make: the file would claim cells that it does not hold.
+/// make: the file would claim cells that it does not hold. A failure for want of memory, also that
+/// of the call that should have given `SpaceID`, stops the run.
 std::optional<Extents> ExtentsOfSpace(hid_t SpaceID);
 
 /// Stops the run, saying which indices of the dataset `Name` the array lacks.

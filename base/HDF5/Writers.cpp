@@ -6,6 +6,7 @@
 #include "base/HDF5/Transfer.h"
 #include "platform/Screen.h"
 #include "platform/Stop.h"
+#include "platform/Text.h"
 
 namespace korva {
 
@@ -35,6 +36,7 @@ OpenWrite PrepareWrite(const HDF5Instance& file, const Extents& extents, hid_t n
   Handle dataset{
       H5Dcreate2(group, name.c_str(), numType, space, H5P_DEFAULT, propList, H5P_DEFAULT)};
   if (!dataset) {
+    StopIfCallLackedMemory();
     PrintWhole(name);
     PrintWhole(file.FileName);
     StopOnLibraryFailure("PrepareWrite - ModuleHDF5 - ERR06");
@@ -80,6 +82,8 @@ void HDF5Writer<T, Rank>::operator()(int HDF5ID, std::string_view GroupName, std
   if (!part.IsContiguous()) part = copy = Array<T, Rank>::CopyOf(part);
   const auto [minimum, maximum] = RangeOf(std::span<const T>(part.Data(), part.Size()));
 
+  const StopNote writing{Join(" This dataset cannot be written: ",
+                              MemberPath(TrimRight(GroupName), name), " in ", file->FileName)};
   OpenWrite write = PrepareWrite(*file, extents, NativeType<T>(), GroupName, name);
   Checked(H5Dwrite(write.Dataset, NativeType<T>(), H5S_ALL, H5S_ALL, H5P_DEFAULT, part.Data()),
           WriteStopText);
