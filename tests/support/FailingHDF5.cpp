@@ -232,6 +232,7 @@ FORWARD(hid_t, H5Aget_space, -1, (hid_t a), (a))
 FORWARD(hid_t, H5Tcopy, -1, (hid_t a), (a))
 FORWARD(H5T_class_t, H5Tget_class, H5T_NO_CLASS, (hid_t a), (a))
 FORWARD(size_t, H5Tget_size, 0, (hid_t a), (a))
+FORWARD(H5T_sign_t, H5Tget_sign, H5T_SGN_ERROR, (hid_t a), (a))
 FORWARD(herr_t, H5Tset_size, -1, (hid_t a, size_t b), (a, b))
 FORWARD(herr_t, H5Tset_strpad, -1, (hid_t a, H5T_str_t b), (a, b))
 FORWARD(htri_t, H5Tis_variable_str, -1, (hid_t a), (a))
@@ -263,6 +264,10 @@ FORWARD(int, H5Idec_ref, -1, (hid_t a), (a))
 
 FORWARD(htri_t, H5Lexists, -1, (hid_t a, const char* b, hid_t c), (a, b, c))
 FORWARD(hid_t, H5Oopen, -1, (hid_t a, const char* b, hid_t c), (a, b, c))
+FORWARD(herr_t, H5Lget_val, -1, (hid_t a, const char* b, void* c, size_t d, hid_t e),
+        (a, b, c, d, e))
+FORWARD(herr_t, H5Lunpack_elink_val, -1,
+        (const void* a, size_t b, unsigned* c, const char** d, const char** e), (a, b, c, d, e))
 FORWARD(htri_t, H5Oexists_by_name, -1, (hid_t a, const char* b, hid_t c), (a, b, c))
 
 #if H5_VERSION_GE(1, 12, 0)

@@ -16,6 +16,9 @@ class HDF5Failures : public WithHDF5File {
       const PlainFile file = PlainFile::Create(name);
       PutUnits(file.Put("/g/depth", {3, 2}, {1, 2, 3, 4, 5, 6}), "m");
       file.PutGroup("/g/sub");
+      file.PutGroup("/h");
+      EXPECT_GE(H5Lcreate_soft("/g/depth", file, "/h/alias", H5P_DEFAULT, H5P_DEFAULT), 0);
+      EXPECT_GE(H5Lcreate_soft("/nowhere", file, "/h/lost", H5P_DEFAULT, H5P_DEFAULT), 0);
     }
     Open(AccessReadOnly);
   }
@@ -88,6 +91,17 @@ TEST_F(HDF5Failures, EachFailedCallOfAnInquiryStopsNamingItsObjectAndAbsentStays
          return member + " " + std::to_string(type);
        },
        "GetHDF5ObjectInfo", "/g", "sub " + std::to_string(TypeGroup)},
+      // A link whose end cannot be had is told as one that leads nowhere, which the caller then
+      // follows again, aloud.
+      {"the links of a group",
+       [](int object) {
+         hid_t file = H5I_INVALID_HID;
+         GetHDF5FileID(object, file);
+         std::string broken = "broken:";
+         for (const std::string& link : FollowMemberLinks(file, "/h")) broken += " " + link;
+         return broken;
+       },
+       "FollowMemberLinks", "/h", "broken: lost", "broken: alias lost"},
   };
   const std::string log = (std::filesystem::current_path() / "calls").string();
   for (const auto& c : cases) {
