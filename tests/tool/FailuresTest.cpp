@@ -20,8 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A range of layers, so that the 3-D items are cut and the 2-D ones copied whole.
-const std::string Request = AllTimes + Temperature + "LAYERS_OUTPUT : 1\nLAYERS_MIN_MAX : 2 3\n";
+/// A range of layers, so that the 3-D items are cut and the 2-D ones copied whole. The gauges are a
+/// series of another rank, which is passed over.
+const std::string Request = AllTimes + Temperature + Parameter("gauge", "/Results/gauge") +
+                            "LAYERS_OUTPUT : 1\nLAYERS_MIN_MAX : 2 3\n";
 
 /// What the file of an output holds before the run: an earlier output that no stop before the
 /// first output may replace.
@@ -72,7 +74,8 @@ struct Ran {
 
 class Failures : public Extraction {
  protected:
-  /// Two instants, a grid of one 2-D and one 3-D dataset and one series, and one parameter.
+  /// Two instants, a grid of one 2-D and one 3-D dataset and one series, and two parameters, one of
+  /// them of one dimension.
   Failures() {
     const PlainFile file = PlainFile::Create("in.hdf5");
     PutUnits(file.Put("/Grid/Bathymetry", {4, 5}, Cells(0, {1, 5, 1, 4, 0, 0})), "m");
@@ -85,6 +88,7 @@ class Failures : public Extraction {
       PutUnits(file.Put(Numbered("/Results/temperature/T", n), {3, 4, 5}, Cells(n, AllCells),
                         H5T_NATIVE_DOUBLE),
                "degC");
+      PutUnits(file.Put(Numbered("/Results/gauge/G", n), {2}, {n + 0.0, n + 0.5}), "m");
     }
   }
 
