@@ -85,11 +85,13 @@ void ReadSelection(hid_t Dataset, hid_t MemorySpace, hid_t FileSpace, T* Buffer,
     if (unsignedInts) memoryType = H5T_NATIVE_UINT;
   }
   Checked(H5Dread(Dataset, memoryType, MemorySpace, FileSpace, H5P_DEFAULT, Buffer), StopText);
-  if (!unsignedInts) return;
-  // An int and an unsigned int may be read through each other.
-  auto* read = reinterpret_cast<unsigned*>(Buffer);
-  for (std::size_t n = 0; n < Count; ++n)
-    if (read[n] > static_cast<unsigned>(INT_MAX)) Buffer[n] = INT_MAX;
+  if constexpr (std::is_same_v<T, int>) {
+    if (!unsignedInts) return;
+    // An int and an unsigned int may be read through each other.
+    auto* read = reinterpret_cast<unsigned*>(Buffer);
+    for (std::size_t n = 0; n < Count; ++n)
+      if (read[n] > static_cast<unsigned>(INT_MAX)) Buffer[n] = INT_MAX;
+  }
 }
 
 template void ReadSelection(hid_t, hid_t, hid_t, float*, std::size_t, std::string_view);

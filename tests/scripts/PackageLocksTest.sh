@@ -50,7 +50,7 @@ if [[ -e $locks/released ]]; then
 fi
 if [[ -e $locks/takes ]]; then
   rm -- "$locks/takes"
-  hold posix 0.5 "$locks/lists.lock" || exit 99
+  hold posix 2 "$locks/lists.lock" || exit 99
   echo "$holder" >"$locks/late-holder"
 fi
 if ! "$hold_locks" posix 0 "$locks"/{lists,frontend,dpkg,archives}.lock >/dev/null; then
@@ -132,7 +132,7 @@ update -qq -o DPkg::Lock::Timeout=N
 install -y -qq --no-install-recommends libfoo-dev -o DPkg::Lock::Timeout=N" "$calls"
 same "what the install told" "Installing missing packages: libfoo-dev; log in $locks/LOG
 Waiting up to N s for the package system, which is in use:
-  process $(<"$locks/late-holder") ($hold_locks posix 0.5 $locks/lists.lock) holds $locks/lists.lock" \
+  process $(<"$locks/late-holder") ($hold_locks posix 2 $locks/lists.lock) holds $locks/lists.lock" \
   "$out"
 
 fresh released

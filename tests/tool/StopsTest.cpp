@@ -733,6 +733,7 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
         Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("InquireSeries", 10),
                 passedOver +
                     " This link leads to nothing that can be opened: /Results/temperature/T_00003\n"
+                    " It is an external link to /x in the file t.h5\n"
                     " Instant 3 cannot be read from the input: /Results/temperature/T_00003\n"));
   } else {
     Extract("FILENAME : in/in.hdf5\n" + Whole);
