@@ -755,8 +755,10 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
     fs::remove("t.h5");
     good("t.h5");
     if (LibraryEndsWhereItCannotNameAFolder && length >= 1024) {
-      EXPECT_TRUE(Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("InquireSubGroup", 20),
-                          passedOver + nothing));
+      // The library seeks the file once for each question about the link, and the line comes once.
+      const Outcome outcome = Run("FILENAME : in/in.hdf5\n" + Whole);
+      EXPECT_TRUE(Stopped(outcome, Tag("InquireSubGroup", 20), passedOver + nothing));
+      EXPECT_EQ(outcome.Screen.find(passedOver), outcome.Screen.rfind(passedOver));
     } else {
       Extract("FILENAME : in/in.hdf5\n" + Whole);
       EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
@@ -811,6 +813,43 @@ TEST_F(Stops, AWorkingDirectoryBeyondTheSystemsLimitServesWhereTheLibraryCan) {
     fs::rename(step + "/out.hdf5", "out.hdf5");
     fs::remove(step);
   }
+  if (!LibraryEndsWhereItCannotNameAFolder) {
+    EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Cells(0, {1, 5, 1, 4, 0, 0}));
+  }
+}
+
+TEST_F(Stops, AnAbsoluteNameThatJustReachesTheSystemsLimitIsNotGivenToTheLibrary) {
+  // The limit counts the zero that ends a name, so that an absolute name of the input of exactly
+  // PATH_MAX characters does not fit, and the input is named relative to the working directory.
+  const fs::path top = fs::current_path();
+  const std::size_t length = PATH_MAX - std::string_view("/in.hdf5").size();
+  fs::path deep = top;
+  while (deep.string().size() < length) {
+    const std::size_t left = length - deep.string().size() - 1;
+    deep /= std::string(left <= 200 ? left : std::min<std::size_t>(200, left - 2), 'd');
+  }
+  fs::create_directories(deep);
+  fs::current_path(deep);
+  fs::rename(top / "in.hdf5", "in.hdf5");
+  ASSERT_EQ((fs::current_path() / "in.hdf5").string().size(), std::size_t{PATH_MAX});
+  const std::string tooDeep = " The working directory is too deep for this HDF5 library, " +
+                              Release() +
+                              ".\n The absolute name of a file is too long there, and under a "
+                              "relative name\n the library could not name its folder: ";
+  if (LibraryEndsWhereItCannotNameAFolder) {
+    ExpectRefusal(Whole, "ConstructHDF5 - ModuleHDF5 - ERR02", tooDeep + "in.hdf5\n");
+    // So is the output, before any output is made, where the input has an absolute name that fits.
+    fs::copy_file("in.hdf5", top / "in.hdf5");
+    ExpectRefusal("FILENAME : " + (top / "in.hdf5").string() + "\n" + Whole,
+                  Tag("PrepareOutput", 40), tooDeep + "out.hdf5\n");
+  } else {
+    Extract(Whole);
+    fs::rename("out.hdf5", top / "out.hdf5");
+  }
+  // Files whose absolute names do not fit are removed under their relative ones.
+  for (const fs::directory_entry& entry : fs::directory_iterator("."))
+    fs::remove_all(entry.path().filename());
+  fs::current_path(top);
   if (!LibraryEndsWhereItCannotNameAFolder) {
     EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Cells(0, {1, 5, 1, 4, 0, 0}));
   }
