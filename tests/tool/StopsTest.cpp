@@ -1223,12 +1223,17 @@ TEST_F(Stops, AHeaderThatAsksForMoreMemoryThanThereIsIsNamed) {
   }
   // Where the run cannot have 64 MiB more, as under a limit of 64 MiB in all, it wants memory as
   // any other run would, and no file is blamed. It takes some 30 MiB to reach the dataset.
-  const Outcome outcome = Run(Whole, [] {
-    const rlimit own{64 << 20, 64 << 20};
-    setrlimit(RLIMIT_AS, &own);
-  });
-  EXPECT_TRUE(Stopped(outcome, "Out of memory."));
-  EXPECT_FALSE(Contains(outcome.Screen, "/Grid/Bathymetry"));
+  for (const std::string path : {"/Grid/Bathymetry", "/Results/temperature/T_00003"}) {
+    MakeInput({0, 1, 2, 3, 4});
+    ClaimContinuation("in.hdf5", path, std::uint64_t{1} << 40);
+    const Outcome outcome = Run(Whole, [] {
+      const rlimit own{64 << 20, 64 << 20};
+      setrlimit(RLIMIT_AS, &own);
+    });
+    EXPECT_TRUE(Stopped(outcome, "Out of memory.")) << path;
+    EXPECT_FALSE(Contains(outcome.Screen, path));
+    EXPECT_FALSE(Contains(outcome.Screen, "asks for more memory"));
+  }
 }
 
 // The address sanitizer reserves far more address space than any limit here.
