@@ -99,6 +99,8 @@ void ClaimAttributeSize(const std::string& fileName, const std::string& path,
   WriteFile(fileName, bytes);
 }
 
+// Only for a test that the address sanitizer leaves out.
+#ifndef OSTREL_ADDRESS_SANITIZER
 /// Makes the header of a dataset claim a continuation of `length` bytes, in place of the free room
 /// at its end, as a damaged header would. The dataset must be stored in one piece.
 void ClaimContinuation(const std::string& fileName, const std::string& path, std::uint64_t length) {
@@ -134,6 +136,7 @@ void ClaimContinuation(const std::string& fileName, const std::string& path, std
   put(at + 16, 8, length);
   WriteFile(fileName, bytes);
 }
+#endif
 
 /// Makes the single-precision type of a dataset claim another size, its precision kept.
 void ClaimTypeSize(const std::string& fileName, const std::string& path, char size) {
