@@ -42,8 +42,9 @@ void Stop(std::string_view Text) {
   const StopCause cause =
       !Text.empty() && Text != OutOfMemoryText && question ? question() : StopCause{};
   if (cause.LackedMemory) Text = OutOfMemoryText;
-  // The notes would blame what the run was working on for the want of memory.
-  if (Text == OutOfMemoryText) {
+  // The notes would blame what the run was working on for the want of memory, unless the cause
+  // says that it asked for more than there is.
+  if (Text == OutOfMemoryText && cause.Line.empty()) {
     NewestNote = nullptr;
   } else {
     StopNote::PrintAll();

@@ -21,9 +21,10 @@ struct StopCause {
 };
 
 /// Names the question that a stop with a text asks before it writes that text: what caused the
-/// failure. When memory was lacking, it ends as `StopOutOfMemory` does, after the same lines as
-/// before; else the line of the cause, if any, comes after the notes and before the text. The
-/// question must get by without memory.
+/// failure. The line of the cause, if any, comes after the notes and before the text. When memory
+/// was lacking, the text is that of `StopOutOfMemory`, and without a line of the cause no notes
+/// come before it either; a line says that what the run was working on asked for more memory than
+/// there is. The question must get by without memory.
 void SetStopQuestion(StopCause (*Question)());
 
 /// While it lives, a stop first writes `Line` to the screen, after the lines of the notes that

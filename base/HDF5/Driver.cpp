@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -33,6 +34,10 @@ struct Search {
 };
 
 Search Current;
+
+/// The name of the file that the driver opened last for the library, cut to the system's limit:
+/// kept without memory of its own, which could fail once the file is open.
+char OpenedLast[PATH_MAX] = "";
 
 /// The version of the library, asked before the first file is opened: a call of the library from
 /// inside its driver would clear the report of the failure that it is working on.
@@ -149,6 +154,8 @@ H5FD_t* Open(const char* name, unsigned flags, hid_t, haddr_t) {
     return give(nullptr);
   }
   file->EndOfFile = static_cast<haddr_t>(status.st_size);
+  std::snprintf(OpenedLast, sizeof OpenedLast, "%s",
+                Current.Stored.empty() ? Current.Named.c_str() : name);
   if (!Current.Stored.empty())
     NoteFileUse(name, FileUse::Read);
   else if (Current.NotesRead)
@@ -322,6 +329,8 @@ hid_t ReopenThroughDriver(const std::string& Name) {
   Current = {.Stored = {}, .Named = Name};
   return H5Fopen(NameForLibrary(Name).c_str(), H5F_ACC_RDWR, access);
 }
+
+std::string_view FileOpenedLast() { return OpenedLast; }
 
 void BeginLinkSearch(const char* Stored, bool Quiet) {
   Current = {.Stored = Stored, .Named = {}, .Quiet = Quiet};

@@ -5,6 +5,7 @@
 #include <hdf5.h>
 
 #include <string>
+#include <string_view>
 
 namespace korva::hdf5 {
 
@@ -45,6 +46,11 @@ std::string NameForLibrary(const std::string& Name);
 /// Whether the library can work with the file `Name` under that name: not the 2.x series, under a
 /// relative name in a working directory of 1,024 characters or more.
 bool LibraryCanOpen(const std::string& Name);
+
+/// The file that the driver opened last for the library, whether or not the library could then
+/// read it: under the caller's name where it was opened by its own name, else under the name of
+/// the place where the library found the file of a link. Empty before the first.
+std::string_view FileOpenedLast();
 
 /// Tells the driver that the library now seeks the file of an external link that stores the name
 /// `Stored`. While `Quiet`, a refusal prints nothing.

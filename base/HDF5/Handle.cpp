@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/HDF5/Driver.h"
 #include "base/HDF5/Instance.h"
 #include "base/HDF5/Versions.h"
 #include "platform/Machine.h"
@@ -20,6 +21,10 @@ namespace {
 /// More than zlib takes for one stream, and than the library frees after a failed read of a small
 /// chunk or a failed close.
 constexpr double FilterProbeBytes = 1 << 20;
+
+/// Where this much can still be mapped after an allocation of the library failed, that allocation
+/// alone was larger than what the process may have, which no field that the run has room for asks.
+constexpr double RoomLeftBytes = 64 << 20;
 
 /// What the library's latest failure tells, in the entries of its error stack and in the system's
 /// error number.
@@ -38,10 +43,16 @@ struct Failure {
   /// Whether the innermost entry, where the library met the fault, speaks of a version: that of a
   /// part of the file format which this series does not know, as newer series write.
   bool UnknownVersion = false;
+  /// Whether the library failed while it opened a file: an entry says that it could not.
+  bool InFileOpen = false;
 };
 
 /// Whether the failure that stops the run is that of a close, and whether a call has failed at all.
 bool InClose = false, AfterFailedCall = false;
+
+/// Whether a failed call has been judged to have asked for more memory than the machine has, since
+/// the last checked call that succeeded.
+bool AskedTooMuch = false;
 
 Failure LatestFailure() {
   const auto visit = [](unsigned depth, const H5E_error2_t* entry, void* data) -> herr_t {
@@ -60,6 +71,7 @@ Failure LatestFailure() {
     failure.SaysNoMemory |= entry->min_num == H5E_NOSPACE || entry->min_num == H5E_CANTALLOC;
     failure.InFilter |= entry->maj_num == H5E_PLINE;
     failure.NotStarted |= entry->maj_num == H5E_FUNC && entry->min_num == H5E_CANTINIT;
+    failure.InFileOpen |= entry->min_num == H5E_CANTOPENFILE;
     // The entries lead from the call down to where the fault was met; the last one tells. The
     // series name a version that they do not know under different minor numbers, but in words.
     failure.UnknownVersion = entry->min_num == H5E_VERSION ||
@@ -88,11 +100,25 @@ bool LackedMemory(const Failure& failure) {
   return untold && (failure.SystemSaid == ENOMEM || !CanMap(FilterProbeBytes));
 }
 
+/// ": " and the file in which the library failed, or nothing where no file is known. The driver
+/// knows the file that the library was opening, which may be one that a link leads to.
+std::string InFile(const Failure& failure) {
+  const std::string_view opened = hdf5::FileOpenedLast();
+  if (failure.InFileOpen && !opened.empty()) return Join(": ", opened);
+  const hdf5::HDF5Instance* file = hdf5::CurrentHDF5Object;
+  return file ? Join(": ", file->FileName) : "";
+}
+
 StopCause CauseOfFailure() {
   const Failure failure = LatestFailure();
-  if (LackedMemory(failure)) return {.LackedMemory = true};
   // Kept for the stop, which writes it after its notes.
   static std::string line;
+  if (AskedTooMuch || LackedMemory(failure)) {
+    if (!CanMap(RoomLeftBytes)) return {.LackedMemory = true};
+    line = Join(" This file asks for more memory than the machine has, and may be damaged",
+                InFile(failure));
+    return {.LackedMemory = true, .Line = line};
+  }
   if (failure.NotStarted) {
     std::string settings;
     for (const char* name : {"HDF5_DRIVER", "HDF5_VOL_CONNECTOR"})
@@ -101,9 +127,8 @@ StopCause CauseOfFailure() {
     line = Join(" The HDF5 library ", hdf5::VersionInUse(), " could not start",
                 settings.empty() ? "" : "; " + settings + " in the environment may be why", ".");
   } else if (failure.UnknownVersion) {
-    const hdf5::HDF5Instance* file = hdf5::CurrentHDF5Object;
     line = Join(" This file needs a newer HDF5 library than ", hdf5::VersionInUse(),
-                ", which this run uses, or is damaged", file ? ": " + file->FileName : "");
+                ", which this run uses, or is damaged", InFile(failure));
   }
   return {.Line = line};
 }
@@ -117,8 +142,16 @@ void AskLibraryAtStops() { SetStopQuestion(CauseOfFailure); }
 void StopIfCallLackedMemory() {
   AskLibraryAtStops();
   AfterFailedCall = true;
-  if (LibraryLackedMemory()) StopOutOfMemory();
+  if (LibraryLackedMemory()) {
+    if (!CanMap(RoomLeftBytes)) StopOutOfMemory();
+    AskedTooMuch = true;
+  }
   AfterFailedCall = false;
+}
+
+void ForgetEarlierFailures() {
+  errno = 0;
+  AskedTooMuch = false;
 }
 
 void StopOnLibraryFailure(std::string_view StopText) {

@@ -23,25 +23,35 @@ namespace korva {
 bool LibraryLackedMemory();
 
 /// Ends the run as a failed allocation does when the library call that has just failed wanted
-/// memory. For a failure that is told in other words than the library's, such as a missing group.
+/// memory, and this process cannot map 64 MiB more even now. For a failure that is told in other
+/// words than the library's, such as a missing group. Where that much can still be had, the call
+/// asked for more memory than the machine has, as a damaged size in a file makes it ask: then the
+/// caller goes on to name what it was reading, and the next stop ends as a failed allocation does,
+/// after that line and a line that says so, unless a checked call succeeds before.
 void StopIfCallLackedMemory();
 
 /// From now on every stop with a text asks `LibraryLackedMemory` first, and when the answer is yes
-/// it ends as a failed allocation does. Else a line before the text names the cause where the
-/// latest failure shows it: that the library could not start, with the HDF5_DRIVER and
+/// it ends as a failed allocation does; where this process can still map 64 MiB more, after the
+/// lines of the stop notes and a line that names the file, which asked for more memory than the
+/// machine has, and may be damaged. Else a line before the text names the cause where the latest
+/// failure shows it: that the library could not start, with the HDF5_DRIVER and
 /// HDF5_VOL_CONNECTOR of the environment where they are set, or that it met a version of the file
-/// format which it does not know, with the file that the module works on. Both name the release of
-/// the library in use. Asked before, the question would start the library, which takes memory; so
-/// a use of the library must begin with a checked call, which calls this.
+/// format which it does not know. Both name the release of the library in use. A line names the
+/// file that the library was opening when it failed, or else the file that the module works on.
+/// Asked before, the question would start the library, which takes memory; so a use of the library
+/// must begin with a checked call, which calls this.
 void AskLibraryAtStops();
+
+/// Forgets what the system said, and what was judged of a failed call, before a call that
+/// succeeded: that tells nothing of a later failure.
+void ForgetEarlierFailures();
 
 /// The result of a library call, unless it is negative: then the run stops.
 template <class Result>
 Result Checked(Result result, std::string_view StopText) {
   AskLibraryAtStops();
   if (result < 0) StopOnLibraryFailure(StopText);
-  // What the system said during a call that succeeded tells nothing of a later failure.
-  errno = 0;
+  ForgetEarlierFailures();
   return result;
 }
 

@@ -66,10 +66,14 @@ inline std::string_view NameOf(CallFailure How) {
   return "";
 }
 
-/// Whether memory was to be had, as a program should tell after such a failure.
-inline bool LeavesMemory(CallFailure How) {
-  return How != CallFailure::SilentSayingNoMemory && How != CallFailure::SilentWithoutRoom;
+/// Whether the failure is one for want of memory, as a program should tell it.
+inline bool LacksMemory(CallFailure How) {
+  return How == CallFailure::SilentSayingNoMemory || How == CallFailure::SilentWithoutRoom;
 }
+
+/// Whether memory is still to be had after it: then the call only asked for more than there is,
+/// as a damaged file makes it, and a program should name what it was reading.
+inline bool LeavesMemory(CallFailure How) { return How != CallFailure::SilentWithoutRoom; }
 
 /// From now on counts the calls of the library, and fails the call `At` (from 1) as `How`; none
 /// where `At` is 0. Each counted call is appended to the file `Log` unless it is empty.

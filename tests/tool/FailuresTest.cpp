@@ -230,13 +230,14 @@ TEST_F(Failures, EveryFailedCallStopsNamingItsObjectOrForWantOfMemoryOrChangesNo
     const std::string naming = NamingLine(screen, usualScreen);
     for (const std::string_view answer : AnswersOfTheInput)
       EXPECT_EQ(screen.find(answer), std::string::npos) << "A failed call is taken for the input";
+    EXPECT_EQ(errorLines.back() == "Out of memory.", LacksMemory(run.Of.How));
     if (LeavesMemory(run.Of.How)) {
-      EXPECT_NE(errorLines.back(), "Out of memory.");
       EXPECT_NE(naming, "") << "No line names what failed";
     } else {
-      EXPECT_EQ(errorLines.back(), "Out of memory.");
       EXPECT_EQ(naming, "") << "A line blames an object for the want of memory";
     }
+    EXPECT_EQ(Contains(screen, " asks for more memory than the machine has"),
+              LacksMemory(run.Of.How) && LeavesMemory(run.Of.How));
   });
 }
 

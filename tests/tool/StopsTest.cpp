@@ -46,9 +46,18 @@ void SpoilSuperblock(const std::string& fileName) {
   WriteFile(fileName, bytes);
 }
 
+/// The whole release of the library in use, as the library tells it, such as "1.14.5".
+std::string Release() {
+  unsigned major = 0, minor = 0, release = 0;
+  H5get_libversion(&major, &minor, &release);
+  char text[40];
+  std::snprintf(text, sizeof text, "%u.%u.%u", major, minor, release);
+  return text;
+}
+
 /// The line that tells that the library met a version that it does not know in `file`.
 std::string NewerFormat(const std::string& file) {
-  return " This file needs a newer HDF5 library than " + hdf5::VersionInUse() +
+  return " This file needs a newer HDF5 library than " + Release() +
          ", which this run uses, or is damaged: " + file + "\n";
 }
 
@@ -90,6 +99,45 @@ void ClaimAttributeSize(const std::string& fileName, const std::string& path,
   for (int shift = 0; shift < 32; shift += 8) bytes.at(at + 12 + shift / 8) = char(size >> shift);
   WriteFile(fileName, bytes);
 }
+
+// Only for a test that the address sanitizer leaves out.
+#ifndef OSTREL_ADDRESS_SANITIZER
+/// Makes the header of a dataset claim a continuation of `length` bytes, in place of the free room
+/// at its end, as a damaged header would. The dataset must be stored in one piece.
+void ClaimContinuation(const std::string& fileName, const std::string& path, std::uint64_t length) {
+  haddr_t address, values;
+  {
+    const PlainFile file = PlainFile::Open(fileName);
+    address = hdf5::AddressOf(file, path.c_str());
+    values = H5Dget_offset(Handle{H5Dopen2(file, path.c_str(), H5P_DEFAULT)});
+  }
+  ASSERT_NE(values, HADDR_UNDEF) << path;
+  std::string bytes = ReadFile(fileName);
+  const auto number = [&](std::size_t at, int size) {
+    std::uint64_t value = 0;
+    for (int byte = size - 1; byte >= 0; --byte)
+      value = value << 8 | static_cast<unsigned char>(bytes.at(at + byte));
+    return value;
+  };
+  const auto put = [&](std::size_t at, int size, std::uint64_t value) {
+    for (int byte = 0; byte < size; ++byte)
+      bytes.at(at + byte) = static_cast<char>(value >> 8 * byte);
+  };
+  // The oldest form of a header: its version, and from 16 bytes on its messages, each with its
+  // type, its size and 4 bytes of flags before what it holds.
+  ASSERT_EQ(bytes.at(address), 1) << path;
+  const std::size_t end = address + 16 + number(address + 8, 4);
+  std::size_t at = address + 16;
+  while (at < end && !(number(at, 2) == 0 && number(at + 2, 2) >= 16)) at += 8 + number(at + 2, 2);
+  ASSERT_LT(at, end) << path << " has no free room at the end of its header";
+  constexpr int ContinuationMessage = 0x10;
+  put(at, 2, ContinuationMessage);
+  // It continues where the values are stored, which the library has not read before.
+  put(at + 8, 8, values);
+  put(at + 16, 8, length);
+  WriteFile(fileName, bytes);
+}
+#endif
 
 /// Makes the single-precision type of a dataset claim another size, its precision kept.
 void ClaimTypeSize(const std::string& fileName, const std::string& path, char size) {
@@ -230,8 +278,8 @@ TEST_F(Stops, ALibraryThatCannotStartIsToldAsSuch) {
     const Outcome outcome = Run(Whole, [&] { setenv(variable, "none", 1); });
     if (H5_VERSION_GE(1, 14, 0))
       EXPECT_TRUE(Stopped(outcome, "ConstructHDF5 - ModuleHDF5 - ERR00",
-                          " The HDF5 library " + hdf5::VersionInUse() + " could not start; " +
-                              variable + "=none in the environment may be why.\n"));
+                          " The HDF5 library " + Release() + " could not start; " + variable +
+                              "=none in the environment may be why.\n"));
     else
       EXPECT_EQ(outcome.Status, 0) << variable;
   }
@@ -403,6 +451,26 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
   MakeInput({0, 1, 2, 3, 4});
   SpoilSuperblock("in.hdf5");
   ExpectRefusal(Whole, "ConstructHDF5 - ModuleHDF5 - ERR02", NewerFormat("in.hdf5"));
+  // The file of a link is named where the library found it. The 1.10 series goes on to the next
+  // place, and ends where it finds nothing.
+  MakeInput({0, 1, 2, 3, 4});
+  PutUnits(PlainFile::Create("far.h5").Put("/x", {3, 4, 5}, Cells(9, AllCells)), "degC");
+  SpoilSuperblock("far.h5");
+  Input().Remove("/Results/temperature/T_00003");
+  H5Lcreate_external("far.h5", "/x", Input(), "/Results/temperature/T_00003", H5P_DEFAULT,
+                     H5P_DEFAULT);
+  {
+    const std::string unread =
+        " This link leads to nothing that can be opened: /Results/temperature/T_00003\n"
+        " It is an external link to /x in the file far.h5\n"
+        " Instant 3 cannot be read from the input: /Results/temperature/T_00003\n";
+    const Outcome outcome = Run(Whole);
+    EXPECT_TRUE(Stopped(outcome, Tag("InquireSeries", 10),
+                        SearchGoesPastAFileItCannotOpen
+                            ? unread
+                            : unread + NewerFormat((fs::current_path() / "far.h5").string())));
+    EXPECT_FALSE(Contains(outcome.Screen, "in.hdf5\n"));
+  }
   MakeInput({0, 1, 2, 3, 4});
   Overextend("/Results/temperature/T_00001", {1, 4, 5}, {1'000'000, 4, 5});
   ExpectRefusal(Whole, Tag("InquireParameters", 30), "opened: /Results/temperature/T_00001\n");
@@ -683,7 +751,7 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
   }
 
   const std::string passedOver = " Under a working directory of 1,024 characters or more, HDF5 " +
-                                 hdf5::VersionInUse() +
+                                 Release() +
                                  " passes over a linked file under a relative name: t.h5\n";
   // Under a working directory whose name just fills the library's buffer for it, and under longer
   // ones, the file is still sought in the folder of the input first. A file that the library finds
@@ -710,8 +778,10 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
     fs::remove("t.h5");
     good("t.h5");
     if (LibraryEndsWhereItCannotNameAFolder && length >= 1024) {
-      EXPECT_TRUE(Stopped(Run("FILENAME : in/in.hdf5\n" + Whole), Tag("InquireSubGroup", 20),
-                          passedOver + nothing));
+      // The library seeks the file once for each question about the link, and the line comes once.
+      const Outcome outcome = Run("FILENAME : in/in.hdf5\n" + Whole);
+      EXPECT_TRUE(Stopped(outcome, Tag("InquireSubGroup", 20), passedOver + nothing));
+      EXPECT_EQ(outcome.Screen.find(passedOver), outcome.Screen.rfind(passedOver));
     } else {
       Extract("FILENAME : in/in.hdf5\n" + Whole);
       EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
@@ -767,6 +837,43 @@ TEST_F(Stops, AWorkingDirectoryBeyondTheSystemsLimitServesWhereTheLibraryCan) {
     fs::rename(step + "/out.hdf5", "out.hdf5");
     fs::remove(step);
   }
+  if (!LibraryEndsWhereItCannotNameAFolder) {
+    EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Cells(0, {1, 5, 1, 4, 0, 0}));
+  }
+}
+
+TEST_F(Stops, AnAbsoluteNameThatJustReachesTheSystemsLimitIsNotGivenToTheLibrary) {
+  // The limit counts the zero that ends a name, so that an absolute name of the input of exactly
+  // PATH_MAX characters does not fit, and the input is named relative to the working directory.
+  const fs::path top = fs::current_path();
+  const std::size_t length = PATH_MAX - std::string_view("/in.hdf5").size();
+  fs::path deep = top;
+  while (deep.string().size() < length) {
+    const std::size_t left = length - deep.string().size() - 1;
+    deep /= std::string(left <= 200 ? left : std::min<std::size_t>(200, left - 2), 'd');
+  }
+  fs::create_directories(deep);
+  fs::current_path(deep);
+  fs::rename(top / "in.hdf5", "in.hdf5");
+  ASSERT_EQ((fs::current_path() / "in.hdf5").string().size(), std::size_t{PATH_MAX});
+  const std::string tooDeep = " The working directory is too deep for this HDF5 library, " +
+                              Release() +
+                              ".\n The absolute name of a file is too long there, and under a "
+                              "relative name\n the library could not name its folder: ";
+  if (LibraryEndsWhereItCannotNameAFolder) {
+    ExpectRefusal(Whole, "ConstructHDF5 - ModuleHDF5 - ERR02", tooDeep + "in.hdf5\n");
+    // So is the output, before any output is made, where the input has an absolute name that fits.
+    fs::copy_file("in.hdf5", top / "in.hdf5");
+    ExpectRefusal("FILENAME : " + (top / "in.hdf5").string() + "\n" + Whole,
+                  Tag("PrepareOutput", 40), tooDeep + "out.hdf5\n");
+  } else {
+    Extract(Whole);
+    fs::rename("out.hdf5", top / "out.hdf5");
+  }
+  // Files whose absolute names do not fit are removed under their relative ones.
+  for (const fs::directory_entry& entry : fs::directory_iterator("."))
+    fs::remove_all(entry.path().filename());
+  fs::current_path(top);
   if (!LibraryEndsWhereItCannotNameAFolder) {
     EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Cells(0, {1, 5, 1, 4, 0, 0}));
   }
@@ -1223,8 +1330,41 @@ TEST_F(Stops, ADatasetThatCannotBeReadIsNamedWithItsInstant) {
               "\n Instant 4 cannot be read from the input: " + group + "/T_00004\n"));
 }
 
-// The address sanitizer reserves far more address space than any limit here.
+// The address sanitizer reports an allocation that cannot be had itself.
 #ifndef OSTREL_ADDRESS_SANITIZER
+TEST_F(Stops, AHeaderThatAsksForMoreMemoryThanThereIsIsNamed) {
+  const std::string asks =
+      " This file asks for more memory than the machine has, and may be damaged: in.hdf5\n";
+  const struct {
+    std::string path, screen;
+  } cases[] = {
+      {"/Results/temperature/T_00001",
+       " This member of the input cannot be read: /Results/temperature/T_00001\n"},
+      {"/Results/temperature/T_00003",
+       " Instant 3 cannot be read from the input: /Results/temperature/T_00003\n"},
+      {"/Grid/Bathymetry", " This member of the input cannot be read: /Grid/Bathymetry\n"},
+  };
+  for (const auto& c : cases) {
+    MakeInput({0, 1, 2, 3, 4});
+    ClaimContinuation("in.hdf5", c.path, std::uint64_t{1} << 40);
+    EXPECT_TRUE(Stopped(Run(Whole), "Out of memory.", c.screen + asks));
+  }
+  // Where the run cannot have 64 MiB more, as under a limit of 64 MiB in all, it wants memory as
+  // any other run would, and no file is blamed. It takes some 30 MiB to reach the dataset.
+  for (const std::string path : {"/Grid/Bathymetry", "/Results/temperature/T_00003"}) {
+    MakeInput({0, 1, 2, 3, 4});
+    ClaimContinuation("in.hdf5", path, std::uint64_t{1} << 40);
+    const Outcome outcome = Run(Whole, [] {
+      const rlimit own{64 << 20, 64 << 20};
+      setrlimit(RLIMIT_AS, &own);
+    });
+    EXPECT_TRUE(Stopped(outcome, "Out of memory.")) << path;
+    EXPECT_FALSE(Contains(outcome.Screen, path));
+    EXPECT_FALSE(Contains(outcome.Screen, "asks for more memory"));
+  }
+}
+
+// The address sanitizer reserves far more address space than any limit here.
 TEST_F(Stops, AWantOfMemoryIsNotTakenForDamage) {
   {
     // One deflated chunk, which the library inflates into memory of its own.

@@ -144,13 +144,14 @@ TEST_F(HDF5Failures, EachFailedCallOfAnInquiryStopsNamingItsObjectAndAbsentStays
         ASSERT_EQ(ended, 1);
         const std::vector<std::string> lines = Lines(errors);
         ASSERT_FALSE(lines.empty());
-        if (LeavesMemory(how)) {
-          EXPECT_EQ(lines.back().rfind(c.routine + " - ModuleHDF5 - ERR", 0), 0u);
-          EXPECT_TRUE(Contains(screen, c.path));
-        } else {
+        if (LacksMemory(how))
           EXPECT_EQ(lines.back(), "Out of memory.");
+        else
+          EXPECT_EQ(lines.back().rfind(c.routine + " - ModuleHDF5 - ERR", 0), 0u);
+        if (LeavesMemory(how))
+          EXPECT_TRUE(Contains(screen, c.path));
+        else
           EXPECT_EQ(screen, "");
-        }
       }
     }
   }

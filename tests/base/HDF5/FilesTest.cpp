@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <climits>
+
+#include "base/HDF5/Versions.h"
 #include "platform/FileUse.h"
 #include "tests/base/HDF5/WithHDF5File.h"
 
@@ -78,6 +81,53 @@ TEST_F(HDF5Files, EachPlaceOfALinkedFileIsJudgedAsTheLibraryOpensIt) {
   });
   EXPECT_EQ(pipe.Screen, " An external link leads to no regular file: t.h5\n");
   EXPECT_EQ(pipe.Status, 0);
+}
+
+TEST_F(HDF5Files, AMemberIsDescribedThroughTheGuardedLinks) {
+  // Asked about a member before anything else follows its link, the driver judges the file of the
+  // link as such; the member is then described as nothing.
+  ASSERT_EQ(mkfifo("pipe.h5", 0600), 0);
+  H5Lcreate_external("pipe.h5", "/d", PlainFile::Create(name), "/g/x", MakingParents(),
+                     H5P_DEFAULT);
+  const Outcome outcome = RunApart([&] {
+    std::string member;
+    int rank = 0;
+    Open(AccessReadOnly);
+    GetHDF5GroupID(id, "/g", 1, member, {.Rank = &rank});
+  });
+  EXPECT_EQ(outcome.Status, 0) << outcome.Errors;
+  EXPECT_EQ(outcome.Screen, " An external link leads to no regular file: pipe.h5\n");
+}
+
+TEST_F(HDF5Files, AFileIsRefusedByNameWhereTheLibraryCouldNotNameItsFolder) {
+  if (!hdf5::LibraryNeedsTheFolderOfEveryFile)
+    GTEST_SKIP() << "Only the 2.x series needs the folder of every file.";
+  // Under a working directory of more than 1,024 characters, a relative name whose absolute one
+  // would not fit into the system's limit.
+  const std::filesystem::path top = std::filesystem::current_path();
+  std::filesystem::path deep = top;
+  while (deep.string().size() <= 1024) deep /= std::string(200, 'd');
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  std::string fileName;
+  while (fileName.size() + deep.string().size() < PATH_MAX) fileName += std::string(200, 'f') + '/';
+  fileName += name;
+  unsigned major = 0, minor = 0, release = 0;
+  H5get_libversion(&major, &minor, &release);
+  const std::string screen = " The working directory is too deep for this HDF5 library, " +
+                             std::to_string(major) + "." + std::to_string(minor) + "." +
+                             std::to_string(release) +
+                             ".\n The absolute name of a file is too long there, and under a "
+                             "relative name\n the library could not name its folder: " +
+                             fileName + "\n";
+  const struct {
+    int access;
+    const char* stop;
+  } cases[] = {{AccessCreate, "ConstructHDF5 - ModuleHDF5 - ERR01"},
+               {AccessReadOnly, "ConstructHDF5 - ModuleHDF5 - ERR02"},
+               {AccessReadWrite, "ConstructHDF5 - ModuleHDF5 - ERR03"}};
+  for (const auto& c : cases) EXPECT_STOP(ConstructHDF5(id, fileName, c.access), c.stop, screen);
+  std::filesystem::current_path(top);
 }
 
 TEST_F(HDF5Files, AFileOpenedTwiceIsOneFileInEveryOrder) {

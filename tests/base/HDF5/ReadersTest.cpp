@@ -89,6 +89,26 @@ TEST_F(HDF5Readers, AWholeNumberBeyondAnIntIsClippedWhateverItsSizeAndByteOrder)
   }
 }
 
+TEST_F(HDF5Readers, AChunkNeverWrittenReadsAsTheFillValue) {
+  // Unfiltered chunks, of which only the first layer is stored: less than the extents claim.
+  {
+    const PlainFile file = PlainFile::Create(name);
+    const Handle dataset = file.Put("/d", {3, 4, 5}, {}, H5T_NATIVE_FLOAT, Chunked({1, 4, 5}));
+    const hsize_t start[3] = {0, 0, 0}, count[3] = {1, 4, 5}, layer = 20;
+    const Handle space{H5Dget_space(dataset)}, memory{H5Screate_simple(1, &layer, nullptr)};
+    H5Sselect_hyperslab(space, H5S_SELECT_SET, start, nullptr, count, nullptr);
+    const Values values = Counting(1, 20);
+    ASSERT_GE(H5Dwrite(dataset, H5T_NATIVE_DOUBLE, memory, space, H5P_DEFAULT, values.data()), 0);
+    ASSERT_LT(H5Dget_storage_size(dataset), 60 * sizeof(float));
+  }
+  Open(AccessReadOnly, {1, 5, 1, 4, 1, 3});
+  const Array<float, 3> values({1, 5}, {1, 4}, {1, 3});
+  HDF5ReadDataR4_3D(id, "/", "d", values);
+  Values expected = Counting(1, 20);
+  expected.resize(60, 0);
+  EXPECT_EQ(Elements(values), expected);
+}
+
 TEST_F(HDF5Readers, WhatDoesNotFitStopsTheRun) {
   {
     const PlainFile file = PlainFile::Create(name);
