@@ -205,8 +205,12 @@ TEST_F(Failures, EveryFailedCallStopsNamingItsObjectOrForWantOfMemoryOrChangesNo
   std::vector<Trial> trials;
   for (const CallFailure how : CallFailures) {
 #ifdef OSTREL_ADDRESS_SANITIZER
-    // The address sanitizer reserves far more address space than the limit leaves.
-    if (how == CallFailure::SilentWithoutRoom) continue;
+    // The address sanitizer reserves far more address space than the limit leaves. The ways that
+    // differ only in the error number that they leave take the paths of the others, which the
+    // sanitizers watch: left out there, they keep the sanitizers' run of the table short.
+    if (how == CallFailure::SilentWithoutRoom || how == CallFailure::RecordedSystemError ||
+        how == CallFailure::SilentAfterStaleNoMemory)
+      continue;
 #endif
     for (long call = 1; call <= std::ssize(calls); ++call) trials.push_back({call, how});
   }
