@@ -94,17 +94,22 @@ void RequireCornerGridsOnce(const ExtractInstance& instance) {
 /// For an external link, a line with the object and the file that it stores, as it stores them:
 /// the library's places for that file may all have failed. Said only where it can be had.
 void TellStoredTarget(const ExtractInstance& instance, const std::string& path) {
+  // The calls would clear the library's report of the failure, from which the stop tells its
+  // cause, so the report is kept aside and put back.
+  const hid_t report = H5Eget_current_stack();
   const hid_t access = GuardedLinks().Object;
   hdf5::LinkInfo link{};
-  if (hdf5::GetLinkInfo(instance.FileID, path.c_str(), &link, access) < 0 ||
-      link.type != H5L_TYPE_EXTERNAL)
-    return;
-  std::string value(link.u.val_size, '\0');
+  std::string value;
   const char *file = nullptr, *object = nullptr;
-  if (H5Lget_val(instance.FileID, path.c_str(), value.data(), value.size(), access) < 0 ||
-      H5Lunpack_elink_val(value.data(), value.size(), nullptr, &file, &object) < 0)
-    return;
-  PrintWhole("It is an external link to ", object, " in the file ", file);
+  if (hdf5::GetLinkInfo(instance.FileID, path.c_str(), &link, access) >= 0 &&
+      link.type == H5L_TYPE_EXTERNAL) {
+    value.resize(link.u.val_size);
+    if (H5Lget_val(instance.FileID, path.c_str(), value.data(), value.size(), access) < 0 ||
+        H5Lunpack_elink_val(value.data(), value.size(), nullptr, &file, &object) < 0)
+      file = object = nullptr;
+  }
+  if (report >= 0) H5Eset_current_stack(report);
+  if (file && object) PrintWhole("It is an external link to ", object, " in the file ", file);
 }
 
 void AnnounceIfNotExtracted(std::string_view rootMember) {

@@ -124,7 +124,9 @@ same "the calls after a wait: none while the lock is held" \
 
 fresh takes
 touch "$locks/takes"
-in_common 'install_missing libfoo-dev'
+# The other holds the lock for 2 s, well within the time that the install waits, also on a busy
+# machine.
+in_common 'lock_wait=8; install_missing libfoo-dev'
 same "the status after a lock taken just before the installer's try" 0 "$status"
 same "the calls: the try again, after the lock is let go" "update -qq -o DPkg::Lock::Timeout=N
 refused
