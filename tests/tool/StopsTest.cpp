@@ -774,6 +774,16 @@ TEST_F(Stops, AnExternalLinkIsJudgedWhereTheLibraryFindsItsFile) {
     pipe("t.h5");
     Extract("FILENAME : in/in.hdf5\n" + Whole);
     EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
+    // A relative folder of the prefix comes first, and each question about the link seeks the
+    // file anew there; the line that the search repeats is told once.
+    const Outcome prefixed =
+        Run("FILENAME : in/in.hdf5\n" + Whole, [] { setenv("HDF5_EXT_PREFIX", "pre", 1); });
+    EXPECT_EQ(prefixed.Status, 0) << prefixed.Screen << prefixed.Errors;
+    const std::string_view line = " passes over a linked file under a relative name: pre/t.h5\n";
+    const bool passes = LibraryEndsWhereItCannotNameAFolder && length >= 1024;
+    EXPECT_EQ(prefixed.Screen.find(line) != std::string::npos, passes) << prefixed.Screen;
+    EXPECT_EQ(prefixed.Screen.find(line), prefixed.Screen.rfind(line)) << prefixed.Screen;
+    EXPECT_EQ(Output().ValuesOf("/Grid/Bathymetry"), Counting(7, 20));
     fs::remove("in/t.h5");
     fs::remove("t.h5");
     good("t.h5");
