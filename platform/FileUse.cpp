@@ -26,6 +26,7 @@ void NoteFileUse(const std::string& Name, FileUse Use) {
 std::optional<std::string> NotedFile(const std::string& Name, FileUse Use) {
   for (const Noted& file : Files)
     if (file.Use == Use && SameFile(file.Name, Name)) return file.Name;
+  if (Use == FileUse::Written) return StreamInto(Name);
   return std::nullopt;
 }
 

@@ -12,7 +12,9 @@ enum class FileUse { Read, Written };
 void NoteFileUse(const std::string& Name, FileUse Use);
 
 /// The first name noted for that use that leads to the same file as `Name`, through whatever
-/// links: a file that no output may replace, or that no input may be read from.
+/// links: a file that no output may replace, or that no input may be read from. The run writes its
+/// standard streams from its first line on: a regular file that one of them goes to is written,
+/// under the name "standard output" or "standard error".
 std::optional<std::string> NotedFile(const std::string& Name, FileUse Use);
 
 }  // namespace korva

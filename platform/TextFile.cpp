@@ -33,21 +33,37 @@ bool Connect(int unit, const std::string& name, std::FILE* stream) {
   return stream != nullptr;
 }
 
-/// The file, made empty, if it is a regular file with no other name; else null. A pipe is not
-/// waited for, a device does not become the terminal, and a link is not followed.
+std::string IdentityOf(const struct stat& status) {
+  return Join(std::to_string(status.st_dev), " ", std::to_string(status.st_ino));
+}
+
+/// The standard stream that goes to this file, where it is a regular file: the run writes into it
+/// from its first line on.
+std::optional<std::string> StreamInto(const struct stat& file) {
+  constexpr std::pair<int, const char*> streams[] = {{STDOUT_FILENO, "standard output"},
+                                                     {STDERR_FILENO, "standard error"}};
+  for (const auto& [descriptor, name] : streams) {
+    struct stat status {};
+    if (S_ISREG(file.st_mode) && fstat(descriptor, &status) == 0 &&
+        IdentityOf(status) == IdentityOf(file))
+      return name;
+  }
+  return std::nullopt;
+}
+
+/// The file, made empty, if it is a regular file with no other name, and no standard stream goes
+/// to it; else null. A pipe is not waited for, a device does not become the terminal, and a link is
+/// not followed.
 std::FILE* OwnFileForWriting(const std::string& name) {
   const int file =
       open(name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
   if (file < 0) return nullptr;
   struct stat status {};
-  const bool own = fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1;
+  const bool own = fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
+                   !StreamInto(status);
   std::FILE* stream = own && ftruncate(file, 0) == 0 ? fdopen(file, "wb") : nullptr;
   if (!stream) close(file);
   return stream;
-}
-
-std::string IdentityOf(const struct stat& status) {
-  return Join(std::to_string(status.st_dev), " ", std::to_string(status.st_ino));
 }
 
 /// The folder of a name as it is written, "." for none, and the last part of the name.
@@ -127,12 +143,27 @@ std::string FileIdentity(const std::string& Name) {
   return Join("name ", Name);
 }
 
+std::optional<std::string> StreamInto(const std::string& Name) {
+  struct stat status {};
+  if (stat(Name.c_str(), &status) != 0) return std::nullopt;
+  return StreamInto(status);
+}
+
 int WhyNotWritable(const std::string& Name) {
   struct stat status {};
   if (stat(Name.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) return EISDIR;
-    // The library opens a file that it makes also to read it back.
-    return faccessat(AT_FDCWD, Name.c_str(), R_OK | W_OK, AT_EACCESS) == 0 ? 0 : errno;
+    // Opening a device may have effects, and a pipe, once open, may be waited on.
+    if (!S_ISREG(status.st_mode))
+      return faccessat(AT_FDCWD, Name.c_str(), R_OK | W_OK, AT_EACCESS) == 0 ? 0 : errno;
+    // The library opens a file that it makes to read it back too. An open of that kind is what the
+    // system judges, rights and all else: a file that may only be appended to or not be changed at
+    // all, a read-only file system, a program that runs. Without truncation the file comes to no
+    // harm, and no lock is taken: the run's locks lock whole files, and stay with their own open.
+    const int file = open(Name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) return errno;
+    close(file);
+    return 0;
   }
   if (errno != ENOENT) return errno;
   const std::optional<std::string> place = PlaceToMake(Name);

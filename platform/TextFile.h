@@ -1,6 +1,7 @@
 // Sequential text files, each open on a unit number of the caller's choice.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,14 @@ bool SameFile(const std::string& Name, const std::string& Other);
 /// can be made has a text of its own.
 std::string FileIdentity(const std::string& Name);
 
+/// The standard stream, "standard output" or "standard error", that goes to the file that `Name`
+/// leads to, through whatever links; none where neither goes to it, or it is no regular file.
+std::optional<std::string> StreamInto(const std::string& Name);
+
 /// Why opening `Name` to read and write, and to make the file where it is not there yet, would
-/// fail: the system's reason, as `errno` gives it, or 0 where it would not. A symbolic link is
-/// followed as the system follows it, also where it leads nowhere yet. Nothing is made or changed.
+/// fail: the system's reason, as `errno` gives it, or 0 where it would not. A file that is there
+/// is opened so, without truncation, and closed. A symbolic link is followed as the system follows
+/// it, also where it leads nowhere yet. Nothing is made or changed.
 int WhyNotWritable(const std::string& Name);
 
 /// Whether somebody holds a lock on the file, as the HDF5 library does on every file it has open.
@@ -39,8 +45,8 @@ bool UnitInUse(int Unit);
 
 /// Creates the file, or empties it, if it is a regular file of its own. False when the unit is in
 /// use or the file cannot be written, and when `Name` is a symbolic link, a second name of a file
-/// (a hard link), a directory, a pipe or a device: what is written never lands in another file. A
-/// file that opens is noted as written by the run.
+/// (a hard link), the file that a standard stream goes to, a directory, a pipe or a device: what
+/// is written never lands in another file. A file that opens is noted as written by the run.
 [[nodiscard]] bool OpenForWriting(int Unit, const std::string& Name);
 
 /// Frees the unit. False when it was not in use or the file failed to close.

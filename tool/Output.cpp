@@ -27,7 +27,8 @@ void OpenOutputFile(const ExtractInstance& instance, IntervalFile& file) {
 }
 
 /// Stops the run when the output would replace a file that the run reads or writes: the input, a
-/// file that a link of the input leads to, the request, the file-name list or a log.
+/// file that a link of the input leads to, the request, the file-name list, a log, or the file that
+/// the screen or the errors go to.
 void RequireSpared(const ExtractInstance& instance, const IntervalFile& file) {
   constexpr std::string_view stopText = "PrepareOutput - ModuleOstrel - ERR10";
   if (SameFile(file.Name, instance.FileName)) {

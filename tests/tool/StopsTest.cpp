@@ -1,7 +1,10 @@
 // What the tool refuses, and what it leaves behind when it does.
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -9,12 +12,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <set>
 
 #include "base/HDF5/Versions.h"
 #include "platform/Machine.h"
@@ -239,6 +245,45 @@ bool MountEmptyFileSystems(std::initializer_list<const char*> folders) {
   for (const char* folder : folders)
     if (mount("tmpfs", folder, "tmpfs", 0, nullptr) != 0) return false;
   return true;
+}
+
+/// Makes a file one that may only be appended to, for as long as this lives: not even root may
+/// rewrite it then, though its rights say that anyone may.
+class AppendOnly {
+ public:
+  explicit AppendOnly(const char* name) : file(open(name, O_RDONLY)) {
+    made = file >= 0 && ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+    flags |= FS_APPEND_FL;
+    made = made && ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+    if (!made) reason = std::strerror(errno);
+  }
+  ~AppendOnly() {
+    flags &= ~FS_APPEND_FL;
+    if (made) ioctl(file, FS_IOC_SETFLAGS, &flags);
+    if (file >= 0) close(file);
+  }
+  AppendOnly(const AppendOnly&) = delete;
+  AppendOnly& operator=(const AppendOnly&) = delete;
+
+  /// Empty where the file was made append-only, else the system's reason why not.
+  std::string WhyNot() const { return made ? "" : reason; }
+
+ private:
+  int file;
+  int flags = 0;
+  bool made = false;
+  std::string reason;
+};
+
+/// Sends the screen and the errors of the run into files of these names, as a shell does.
+std::function<void()> ScreenAndErrorsInto(const std::string& screen, const std::string& errors) {
+  return [=] {
+    for (const auto& [name, stream] : {std::pair{screen, STDOUT_FILENO}, {errors, STDERR_FILENO}}) {
+      const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      if (file < 0 || dup2(file, stream) < 0) std::_Exit(126);
+      close(file);
+    }
+  };
 }
 
 class Stops : public Extraction {
@@ -1116,6 +1161,52 @@ TEST_F(Stops, NoOutputReplacesAFileThatTheRunReadsOrLogsTo) {
   EXPECT_EQ(ReadFile("nomfich.dat"), "IN_MODEL : request.dat\r\n");
 }
 
+TEST_F(Stops, NoOutputReplacesTheFileThatTheScreenOrTheErrorsGoTo) {
+  const auto told = [](const Outcome& outcome) {
+    return Outcome{outcome.Status, ReadFile("screen.txt"), ReadFile("errors.txt")};
+  };
+  // Named as the system names the streams, by the file's own name, and through a link.
+  fs::create_symlink("errors.txt", "out2.hdf5");
+  const struct {
+    std::string lines, output, stream;
+  } cases[] = {
+      {"OUTPUTFILENAME : /dev/stdout\n", "/dev/stdout", "standard output"},
+      {"OUTPUTFILENAME : screen.txt\n", "screen.txt", "standard output"},
+      {"OUTPUTFILENAME : /proc/self/fd/2\n", "/proc/self/fd/2", "standard error"},
+      {"INTERVAL : 1\nDT_INTERVAL : 7200\n", "out2.hdf5", "standard error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const Outcome outcome =
+        told(Run(c.lines + Whole, ScreenAndErrorsInto("screen.txt", "errors.txt")));
+    EXPECT_TRUE(Stopped(outcome, Tag("PrepareOutput", 10),
+                        " The output would overwrite a file that this run writes.\n Output file: " +
+                            c.output + "\n Other file : " + c.stream + "\n"));
+    EXPECT_FALSE(Contains(outcome.Screen + outcome.Errors, "\x89HDF"));
+    EXPECT_FALSE(fs::exists("out.hdf5") || fs::exists("out1.hdf5"));
+  }
+
+  // Nor is an input read from there through a link.
+  {
+    const PlainFile file = Input();
+    file.Remove("/Grid/Bathymetry");
+    H5Lcreate_external("screen.txt", "/x", file, "/Grid/Bathymetry", H5P_DEFAULT, H5P_DEFAULT);
+  }
+  EXPECT_TRUE(Stopped(told(Run(Whole, ScreenAndErrorsInto("screen.txt", "errors.txt"))),
+                      Tag("InquireSubGroup", 20),
+                      " An external link leads to a file that this run writes: screen.txt\n"));
+  EXPECT_FALSE(fs::exists("out.hdf5"));
+
+  // A log goes under the next number, and the screen comes through whole.
+  MakeInput({0, 1, 2, 3, 4});
+  const Outcome outcome = Run(Whole, ScreenAndErrorsInto("Error_and_Messages_1.log", "errors.txt"));
+  EXPECT_EQ(outcome.Status, 0) << ReadFile("errors.txt");
+  const std::string screen = ReadFile("Error_and_Messages_1.log");
+  EXPECT_TRUE(screen.starts_with(" -------------------------- KORVA ---")) << screen;
+  EXPECT_TRUE(Contains(screen, " Program Ostrel succefully terminated\n")) << screen;
+  EXPECT_TRUE(Contains(ReadFile("Error_and_Messages_2.log"), "Registered Module"));
+}
+
 TEST_F(Stops, NoTwoOutputsAreOneFile) {
   const std::string intervals = "INTERVAL : 1\nDT_INTERVAL : 7200\n" + Temperature;
   const std::string refusal =
@@ -1171,6 +1262,35 @@ TEST_F(Stops, NoTwoOutputsAreOneFile) {
   }
 }
 
+TEST_F(Stops, FilesOnOtherFileSystemsAreOtherFiles) {
+  // The first file of an empty file system of its own has the same inode number in each. So two
+  // earlier outputs and the file that the screen goes to, one on each, have the same number.
+  constexpr int NoMount = 3, OtherNumbers = 4;
+  for (const char* folder : {"a", "b", "c"}) fs::create_directory(folder);
+  fs::create_symlink("a/earlier.hdf5", "out1.hdf5");
+  fs::create_symlink("b/earlier.hdf5", "out2.hdf5");
+  const Outcome outcome = Run("INTERVAL : 1\nDT_INTERVAL : 7200\n" + Temperature, [] {
+    if (!MountEmptyFileSystems({"a", "b", "c"})) std::_Exit(NoMount);
+    WriteFile("a/earlier.hdf5", "earlier output");
+    WriteFile("b/earlier.hdf5", "earlier output");
+    const int screen = open("c/screen.txt", O_WRONLY | O_CREAT, 0666);
+    if (screen < 0 || dup2(screen, STDOUT_FILENO) < 0) std::_Exit(NoMount);
+    std::set<dev_t> devices;
+    std::set<ino_t> numbers;
+    for (const char* name : {"a/earlier.hdf5", "b/earlier.hdf5", "c/screen.txt"}) {
+      struct stat status = {};
+      stat(name, &status);
+      devices.insert(status.st_dev), numbers.insert(status.st_ino);
+    }
+    if (devices.size() != 3 || numbers.size() != 1) std::_Exit(OtherNumbers);
+  });
+  if (outcome.Status == NoMount) GTEST_SKIP() << "No file systems of its own can be mounted here.";
+  if (outcome.Status == OtherNumbers)
+    GTEST_SKIP() << "The first files of empty file systems have different inode numbers here.";
+  EXPECT_EQ(outcome.Status, 0) << outcome.Errors;
+  EXPECT_EQ(outcome.Errors, "");
+}
+
 TEST_F(Stops, AnOutputThatCannotBeMadeIsToldBeforeAnyOutput) {
   // Root may write anywhere, so a row about rights runs as nobody, for whom the directory is open.
   const auto asOrdinaryUser = [] {
@@ -1208,6 +1328,9 @@ TEST_F(Stops, AnOutputThatCannotBeMadeIsToldBeforeAnyOutput) {
        [] { fs::create_symlink("nosuch/../out1.hdf5", "out2.hdf5"); }},
       {output("shut/new.hdf5"), "shut/new.hdf5", true, "Permission denied"},
       {output("toshut.hdf5"), "toshut.hdf5", true, "Permission denied"},
+      // A name that the system refuses is told with its reason, also behind a link.
+      {intervals, "out2.hdf5", false, "File name too long",
+       [] { fs::create_symlink(std::string(265, 'n'), "out2.hdf5"); }},
       // Judged before the first interval file is made.
       {intervals, "out3.hdf5", true, "Permission denied",
        [&] {
@@ -1233,6 +1356,19 @@ TEST_F(Stops, AnOutputThatCannotBeMadeIsToldBeforeAnyOutput) {
   fs::remove("UsedKeyWords_1.dat");
   EXPECT_EQ(Run(output("shut/out.hdf5"), asOrdinaryUser).Status, 0);
   EXPECT_EQ(InstantsIn("shut/out.hdf5"), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(Stops, AnEarlierOutputThatMayOnlyBeAppendedToIsToldBeforeAnyOutput) {
+  for (const char* name : {"out1.hdf5", "out2.hdf5", "out3.hdf5"})
+    WriteFile(name, "earlier output");
+  const AppendOnly appendOnly("out3.hdf5");
+  if (!appendOnly.WhyNot().empty())
+    GTEST_SKIP() << "No file can be made append-only here: " << appendOnly.WhyNot();
+  EXPECT_TRUE(Stopped(Run("INTERVAL : 1\nDT_INTERVAL : 3600\n" + Temperature),
+                      Tag("PrepareOutput", 50),
+                      " This output cannot be made here: out3.hdf5: Operation not permitted\n"));
+  for (const char* name : {"out1.hdf5", "out2.hdf5", "out3.hdf5"})
+    EXPECT_EQ(ReadFile(name), "earlier output") << name;
 }
 
 TEST_F(Stops, NoOutputIsTouchedWhileOneOfThemIsOpenElsewhere) {
