@@ -14,9 +14,9 @@
 namespace korva {
 namespace {
 
-double OwnLimit() {
+double LimitOf(int resource) {
   rlimit own{RLIM_INFINITY, RLIM_INFINITY};
-  getrlimit(RLIMIT_AS, &own);
+  getrlimit(resource, &own);
   return static_cast<double>(own.rlim_cur);
 }
 
@@ -25,9 +25,6 @@ double MachineLimit() {
   if (sysinfo(&machine) != 0) return static_cast<double>(RLIM_INFINITY);
   return static_cast<double>(machine.totalram + machine.totalswap) * machine.mem_unit;
 }
-
-/// Whether the process's own limit on address space is below memory and swap.
-bool UnderOwnLimit() { return OwnLimit() <= MachineLimit(); }
 
 /// A line "Name:   N kB" of /proc/self/status, in bytes; 0 without it.
 double StatusBytes(const char* name) {
@@ -62,20 +59,64 @@ float CPUSeconds() {
   return static_cast<float>(static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
 }
 
-double MemoryLimit() { return std::min(OwnLimit(), MachineLimit()); }
+namespace {
 
-double MemoryInUse() {
-  if (!UnderOwnLimit()) return StatusBytes("VmRSS") + StatusBytes("VmSwap");
-  // Freed memory stays mapped, and later allocations take it first.
-  return StatusBytes("VmSize") - static_cast<double>(mallinfo2().fordblks);
+/// The limit that binds this process, and what it counts of what the process takes now.
+struct Binding {
+  enum { Machine, AddressSpace, Data } Kind;
+  double Limit, InUse;
+};
+
+/// Of the process's own limits on its address space and on its data, which count what it has
+/// mapped and what it has mapped privately and writable, the one that leaves it less room; the
+/// machine's memory and swap where neither is below them. Freed memory stays mapped, and later
+/// allocations take it first.
+Binding Bound() {
+  Binding bound{Binding::Machine, MachineLimit(), -1};
+  const double freed = static_cast<double>(mallinfo2().fordblks);
+  const struct {
+    decltype(Binding::Kind) kind;
+    int resource;
+    const char* counted;
+  } limits[] = {{Binding::AddressSpace, RLIMIT_AS, "VmSize"},
+                {Binding::Data, RLIMIT_DATA, "VmData"}};
+  for (const auto& own : limits) {
+    const double limit = LimitOf(own.resource);
+    if (limit > bound.Limit && bound.Kind == Binding::Machine) continue;
+    const double inUse = StatusBytes(own.counted) - freed;
+    if (bound.Kind == Binding::Machine || limit - inUse < bound.Limit - bound.InUse)
+      bound = {own.kind, limit, inUse};
+  }
+  if (bound.Kind == Binding::Machine) bound.InUse = StatusBytes("VmRSS") + StatusBytes("VmSwap");
+  return bound;
 }
 
-double PeakMemoryInUse() { return StatusBytes(UnderOwnLimit() ? "VmPeak" : "VmHWM"); }
+}  // namespace
+
+double MemoryLimit() { return Bound().Limit; }
+
+double MemoryInUse() { return Bound().InUse; }
+
+double PeakMemoryInUse() {
+  switch (Bound().Kind) {
+    case Binding::AddressSpace:
+      return StatusBytes("VmPeak");
+    case Binding::Data:
+      // The system keeps no peak of the data. What else is mapped, the program and its libraries,
+      // stays as it was mapped at the start.
+      return StatusBytes("VmPeak") - (StatusBytes("VmSize") - StatusBytes("VmData"));
+    case Binding::Machine:
+      break;
+  }
+  return StatusBytes("VmHWM");
+}
 
 bool CanMap(double Bytes) {
-  // Without access it takes no memory, but counts against the limit all the same.
+  // Private and writable, it counts against both limits of the process; untouched and unreserved,
+  // it takes no memory.
   const auto size = static_cast<std::size_t>(Bytes);
-  void* const place = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* const place = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (place == MAP_FAILED) return false;
   munmap(place, size);
   return true;

@@ -12,19 +12,22 @@ LocalTime LocalTimeNow();
 /// Processor time that this process has used, in seconds.
 float CPUSeconds();
 
-/// The most bytes that this process could ever hold: memory and swap, or its own lower limit.
+/// The most bytes that this process could ever hold: memory and swap, or one of its own lower
+/// limits, on its address space or on its data, whichever leaves it less room now.
 double MemoryLimit();
 
-/// The bytes of `MemoryLimit` that this process takes already. Its own limit counts address space,
-/// so under it that is what the process has mapped, less what its allocator keeps free for reuse;
-/// otherwise it is what the process holds in memory and swap.
+/// The bytes of `MemoryLimit` that this process takes already, less what its allocator keeps free
+/// for reuse. Under its limit on address space that is what it has mapped; under its limit on data,
+/// what it has mapped privately and writable; otherwise what it holds in memory and swap.
 double MemoryInUse();
 
-/// The most of `MemoryLimit` that this process has taken so far: its peak address space under its
-/// own limit, else the most that it held in memory.
+/// The most of `MemoryLimit` that this process has taken so far: its peak address space under that
+/// limit, the same less what it maps beside its data under the limit on data, else the most that it
+/// held in memory.
 double PeakMemoryInUse();
 
-/// Whether this process could map `Bytes` more now, within its own limit on address space.
+/// Whether this process could map `Bytes` more now, within its own limits on address space and on
+/// data.
 bool CanMap(double Bytes);
 
 }  // namespace korva

@@ -1,5 +1,7 @@
 #include "base/HDF5/Transfer.h"
 
+#include <algorithm>
+#include <bit>
 #include <climits>
 
 #include "base/HDF5/Datasets.h"
@@ -28,6 +30,57 @@ std::string BoundsText(std::span<const Bounds> box) {
     text += Join(text.empty() ? "" : ", ", std::to_string(bounds.Lower), " to ",
                  std::to_string(bounds.Upper));
   return text;
+}
+
+/// Converts reals stored in the byte order other than this machine's to a native type, as the
+/// library converts those of its own order: each is turned around in its place, a pure change of
+/// order, and then converted by the library's own native conversion. The library's conversion from
+/// the other order gets some wrong: after a value that becomes a subnormal single, one whose
+/// rounding carries into the exponent comes out halved, and above the largest single its results
+/// differ from the native ones. Working in the library's conversion buffer, it takes no memory
+/// beyond what any conversion takes.
+template <class Stored>
+herr_t FromOtherOrder(hid_t, hid_t target, H5T_cdata_t* data, std::size_t count, std::size_t stride,
+                      std::size_t, void* values, void*, hid_t transfer) {
+  if (data->command == H5T_CONV_INIT) data->need_bkg = H5T_BKG_NO;
+  if (data->command != H5T_CONV_CONV) return 0;
+  auto* bytes = static_cast<unsigned char*>(values);
+  if (stride == 0) {
+    for (std::size_t n = 0; n < count; ++n)
+      std::reverse(bytes + n * sizeof(Stored), bytes + (n + 1) * sizeof(Stored));
+    return H5Tconvert(NativeType<Stored>(), target, count, values, nullptr, transfer);
+  }
+  // Each value and its result in a place of its own: converted one at a time.
+  for (std::size_t n = 0; n < count; ++n) {
+    unsigned char* value = bytes + n * stride;
+    std::reverse(value, value + sizeof(Stored));
+    if (H5Tconvert(NativeType<Stored>(), target, 1, value, nullptr, transfer) < 0) return -1;
+  }
+  return 0;
+}
+
+/// Has the library convert every real of the other byte order through `FromOtherOrder`, where it
+/// would change more than the order. Once for the process, which never closes the library.
+void ConvertOtherOrderNatively(std::string_view stopText) {
+  static bool registered = false;
+  if (registered) return;
+  constexpr bool little = std::endian::native == std::endian::little;
+  const hid_t singles = little ? H5T_IEEE_F32BE : H5T_IEEE_F32LE;
+  const hid_t doubles = little ? H5T_IEEE_F64BE : H5T_IEEE_F64LE;
+  const struct {
+    const char* name;
+    hid_t stored, target;
+    H5T_conv_t convert;
+  } paths[] = {
+      {"korva singles to double", singles, H5T_NATIVE_DOUBLE, FromOtherOrder<float>},
+      {"korva singles to int", singles, H5T_NATIVE_INT, FromOtherOrder<float>},
+      {"korva doubles to float", doubles, H5T_NATIVE_FLOAT, FromOtherOrder<double>},
+      {"korva doubles to int", doubles, H5T_NATIVE_INT, FromOtherOrder<double>},
+  };
+  for (const auto& path : paths)
+    Checked(H5Tregister(H5T_PERS_HARD, path.name, path.stored, path.target, path.convert),
+            stopText);
+  registered = true;
 }
 
 }  // namespace
@@ -72,6 +125,7 @@ std::optional<Extents> ExtentsOfSpace(hid_t SpaceID) {
 template <class T>
 void ReadSelection(hid_t Dataset, hid_t MemorySpace, hid_t FileSpace, T* Buffer, std::size_t Count,
                    std::string_view StopText) {
+  ConvertOtherOrderNatively(StopText);
   hid_t memoryType = NativeType<T>();
   bool unsignedInts = false;
   if constexpr (std::is_same_v<T, int>) {

@@ -58,7 +58,8 @@ std::optional<Extents> ExtentsOfSpace(hid_t SpaceID);
 /// Reads what `FileSpace` selects of the dataset into the `Count` elements of `Buffer`, which
 /// `MemorySpace` describes. A whole number that an `int` cannot hold becomes the largest or the
 /// smallest one, whatever the size and the byte order of its type: the library clips them all but
-/// an unsigned one of four bytes stored in the other byte order, which it wraps.
+/// an unsigned one of four bytes stored in the other byte order, which it wraps. A real stored in
+/// the other byte order arrives as one of this machine's order would, bit for bit.
 template <class T>
 void ReadSelection(hid_t Dataset, hid_t MemorySpace, hid_t FileSpace, T* Buffer, std::size_t Count,
                    std::string_view StopText);

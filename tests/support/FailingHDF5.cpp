@@ -236,6 +236,10 @@ FORWARD(H5T_sign_t, H5Tget_sign, H5T_SGN_ERROR, (hid_t a), (a))
 FORWARD(herr_t, H5Tset_size, -1, (hid_t a, size_t b), (a, b))
 FORWARD(herr_t, H5Tset_strpad, -1, (hid_t a, H5T_str_t b), (a, b))
 FORWARD(htri_t, H5Tis_variable_str, -1, (hid_t a), (a))
+FORWARD(herr_t, H5Tregister, -1, (H5T_pers_t a, const char* b, hid_t c, hid_t d, H5T_conv_t e),
+        (a, b, c, d, e))
+FORWARD(herr_t, H5Tconvert, -1, (hid_t a, hid_t b, size_t c, void* d, void* e, hid_t f),
+        (a, b, c, d, e, f))
 
 FORWARD(hid_t, H5Screate, -1, (H5S_class_t a), (a))
 FORWARD(hid_t, H5Screate_simple, -1, (int a, const hsize_t b[], const hsize_t c[]), (a, b, c))

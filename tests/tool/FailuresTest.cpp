@@ -75,18 +75,22 @@ struct Ran {
 class Failures : public Extraction {
  protected:
   /// Two instants, a grid of one 2-D and one 3-D dataset and one series, and two parameters, one of
-  /// them of one dimension.
+  /// them of one dimension. The 3-D datasets of the grid and the parameter are stored in types that
+  /// the readers convert themselves.
   Failures() {
     const PlainFile file = PlainFile::Create("in.hdf5");
     PutUnits(file.Put("/Grid/Bathymetry", {4, 5}, Cells(0, {1, 5, 1, 4, 0, 0})), "m");
-    PutUnits(file.Put("/Grid/WaterPoints", {3, 4, 5}, Cells(0, AllCells), H5T_NATIVE_INT), "-");
+    // Unsigned numbers in the other byte order, the last beyond an int, and reals in it too.
+    Values water = Cells(0, AllCells);
+    water.back() = 4e9;
+    PutUnits(file.Put("/Grid/WaterPoints", {3, 4, 5}, water, H5T_STD_U32BE), "-");
     for (int n = 1; n <= 2; ++n) {
       file.Put(Numbered("/Time/Time", n), {6}, {2010, 1, 1, n - 1.0, 0, 0});
       PutUnits(file.Put(Numbered("/Grid/OpenPoints/OpenPoints", n), {3, 4, 5}, Cells(n, AllCells),
                         H5T_NATIVE_INT),
                "-");
       PutUnits(file.Put(Numbered("/Results/temperature/T", n), {3, 4, 5}, Cells(n, AllCells),
-                        H5T_NATIVE_DOUBLE),
+                        n == 1 ? H5T_NATIVE_DOUBLE : H5T_IEEE_F64BE),
                "degC");
       PutUnits(file.Put(Numbered("/Results/gauge/G", n), {2}, {n + 0.0, n + 0.5}), "m");
     }

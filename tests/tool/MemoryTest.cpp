@@ -27,20 +27,21 @@ long NumberAfter(const std::string& text, std::string_view label) {
 
 class Memory : public Extraction {
  protected:
-  static Outcome RunUnder(const std::string& lines, long mebibytes);
+  /// Runs the tool under a limit on its address space, or on its data.
+  static Outcome RunUnder(const std::string& lines, long mebibytes, int resource = RLIMIT_AS);
   /// Runs the tool as `Run` does, but in a process of this test, so that `prepare` can reach into
   /// the library.
   static Outcome RunHere(const std::string& lines, const std::function<void()>& prepare);
   /// What the run says it needs in all: it asks under a low limit first, then under what the
   /// checks before the last one name.
-  static long NeedOf(const std::string& lines);
+  static long NeedOf(const std::string& lines, int resource = RLIMIT_AS);
 };
 
-Outcome Memory::RunUnder(const std::string& lines, long mebibytes) {
+Outcome Memory::RunUnder(const std::string& lines, long mebibytes, int resource) {
   return Run(lines, [&] {
     const rlim_t bytes = static_cast<rlim_t>(mebibytes) << 20;
     const rlimit limit{bytes, bytes};
-    setrlimit(RLIMIT_AS, &limit);
+    setrlimit(resource, &limit);
   });
 }
 
@@ -56,11 +57,11 @@ Outcome Memory::RunHere(const std::string& lines, const std::function<void()>& p
   });
 }
 
-long Memory::NeedOf(const std::string& lines) {
+long Memory::NeedOf(const std::string& lines, int resource) {
   // A run that needs less than the first limit goes through it without a word: then a lower one.
   for (const long first : {40, 32, 24})
     for (long mebibytes = first; mebibytes < 2000;) {
-      const Outcome outcome = RunUnder(lines, mebibytes);
+      const Outcome outcome = RunUnder(lines, mebibytes, resource);
       if (const long need = NumberAfter(outcome.Screen, "This run needs about "); need > 0)
         return need;
       const long least = NumberAfter(outcome.Screen, "This run needs at least ");
@@ -193,6 +194,37 @@ TEST_F(Memory, ALimitBelowTheNeedIsRefusedBeforeAnyOutputAndTheNeedSuffices) {
   // The input's cache is held to the names in the groups that are read, so a further instant takes
   // far less than the 33 KB that the library takes for each dataset while a cache has room.
   EXPECT_LT(needs[longer] - needs[many], (5000 - 600) * 33 / 1024);
+}
+
+TEST_F(Memory, ALimitOnDataIsCountedAsTheLimitOnAddressSpaceIs) {
+  // What the process maps beside its data, its program and libraries, counts against the one
+  // limit but not against the other.
+  const std::string earlier = "the output of an earlier run";
+  const std::string window = FirstTwo + SmallWindow + Temperature;
+  const struct {
+    const char* work;
+    std::function<void()> make;
+    std::string lines;
+  } cases[] = {
+      {"large fields of a grid series, deflated",
+       [] { PutLargeFields(Storage::Deflated, Storage::Deflated); }, window},
+      {"many small fields", [] { MakeLongInput(600); }, AllMonth + Temperature},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.work);
+    c.make();
+    const long need = NeedOf(c.lines, RLIMIT_DATA);
+    EXPECT_LT(need, NeedOf(c.lines));
+    WriteFile("out.hdf5", earlier);
+    for (const long mebibytes : {need - 1, need / 2})
+      EXPECT_TRUE(Stopped(RunUnder(c.lines, mebibytes, RLIMIT_DATA),
+                          "RequireRoom - ModuleOstrel - ERR10", "This run needs "))
+          << mebibytes << " MiB";
+    EXPECT_TRUE(ReadFile("out.hdf5") == earlier);
+    const Outcome passed = RunUnder(c.lines, need, RLIMIT_DATA);
+    EXPECT_EQ(passed.Status, 0) << need << " MiB: " << passed.Screen << passed.Errors;
+    MakeInput({0, 1, 2, 3, 4});
+  }
 }
 
 TEST_F(Memory, WhatTheChecksBeforeTheLastLetThroughReachesTheLast) {

@@ -526,10 +526,11 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
   }
   // Stored in one piece, values beyond those stored would be read from whatever follows them. From
   // the 1.14 series on, the library refuses to open such a dataset.
-  const auto claimsMore = [](const std::string& path) {
-    return (H5_VERSION_GE(1, 14, 0) ? "This dataset cannot be opened: "
-                                    : "This dataset claims more values than its file stores: ") +
-           path + "\n";
+  const auto claimsMore = [](const std::string& path, const std::string& claim) {
+    return H5_VERSION_GE(1, 14, 0)
+               ? "This dataset cannot be opened: " + path + "\n"
+               : "This dataset claims more values than its file stores: " + path +
+                     "\n Its extents and its type ask for " + claim + " bytes.\n";
   };
   const struct {
     std::function<void()> damage;
@@ -538,11 +539,12 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
       {[] {
          ClaimExtents("in.hdf5", "/Grid/Bathymetry", {8, 5});
        },
-       Tag("InquireSubGroup", 20), claimsMore("/Grid/Bathymetry")},
+       Tag("InquireSubGroup", 20), claimsMore("/Grid/Bathymetry", "40 values of 4 bytes, in 80")},
       {[] {
          ClaimExtents("in.hdf5", "/Results/temperature/T_00001", {6, 4, 5});
        },
-       Tag("InquireParameters", 30), claimsMore("/Results/temperature/T_00001")},
+       Tag("InquireParameters", 30),
+       claimsMore("/Results/temperature/T_00001", "120 values of 8 bytes, in 480")},
       // Refused by the library itself from the 1.14 series on.
       {[] { ClaimTypeSize("in.hdf5", "/Grid/Bathymetry", char(249)); }, Tag("InquireSubGroup", 20),
        ": /Grid/Bathymetry\n"},

@@ -1,5 +1,7 @@
 // What a successful extraction writes.
 
+#include <algorithm>
+#include <limits>
 #include <sstream>
 
 #include "tests/tool/Fixture.h"
@@ -151,6 +153,31 @@ TEST_F(Subset, ParametersAreReadUnderTheirOldNamesAndWrittenUnderTheNew) {
   EXPECT_TRUE(Contains(screen, " Writing water level fields\n"));
   EXPECT_EQ(Output().Members("/Results"), Names{"temperature"});
   EXPECT_EQ(Output().ValuesOf("/New/surface/water level_00005"), Cells(5, {1, 5, 1, 4, 0, 0}));
+}
+
+TEST_F(Subset, RealsComeOutAlikeInEitherByteOrder) {
+  // After a value that becomes a subnormal single: values whose rounding carries into the
+  // exponent, a tie, and values beyond the largest single.
+  const Values special{1e-40,    1.9999999990686774,    7.999999999,
+                       16777217, 3.4028235677973366e38, -3.4028235170913126e38};
+  std::vector<Values> written;
+  for (const hid_t type : {H5T_IEEE_F64LE, H5T_IEEE_F64BE}) {
+    MakeInput({0, 1, 2, 3, 4});
+    {
+      const PlainFile file = Input();
+      const std::string path = Numbered("/Results/temperature/T", 2);
+      Values values = Cells(2, AllCells);
+      std::ranges::copy(special, values.begin());
+      file.Remove(path);
+      PutUnits(file.Put(path, {3, 4, 5}, values, type), "degC");
+    }
+    Extract(Whole);
+    written.push_back(Output().ValuesOf(Numbered("/Results/temperature/temperature", 2)));
+  }
+  EXPECT_EQ(written[1], written[0]);
+  const float infinity = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(Values(written[1].begin(), written[1].begin() + 6),
+            (Values{1e-40f, 2, 8, 16777216, infinity, -infinity}));
 }
 
 TEST_F(Subset, TheWalkFindsTheWholeGridAndEndsAfterIt) {

@@ -1,4 +1,7 @@
+#include <sys/resource.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -84,6 +87,17 @@ TEST_F(HDF5Memory, AWriteThatCouldNotHaveMemoryLeavesTheFilesUnflushed) {
 // The address sanitizer reserves far more address space than any limit here.
 #ifndef OSTREL_ADDRESS_SANITIZER
 
+/// Lets this process map no more than `bytes` privately and writable beyond what it has mapped so
+/// now: its limit on data.
+void LimitDataBeyondMapped(std::size_t bytes) {
+  std::ifstream status("/proc/self/status");
+  rlim_t data = 0;
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmData:")) data = std::stoull(line.substr(7)) << 10;
+  const rlimit limit{data + bytes, RLIM_INFINITY};
+  setrlimit(RLIMIT_DATA, &limit);
+}
+
 /// Takes all the memory that the process may still have: every allocation from now on fails. The
 /// library's free lists are emptied first, as the library itself empties them when one fails.
 void TakeAllMemory() {
@@ -150,6 +164,13 @@ TEST_F(HDF5Memory, AFailedCallThatRecordedNothingIsAWantOfMemoryWhereNoneCanBeHa
        [&] {
          recordingNothing();
          LimitMemoryBeyondMapped(256 << 10);
+         StopOnLibraryFailure(OwnStop);
+       },
+       "Out of memory."},
+      {"a failed call near the limit on data",
+       [&] {
+         recordingNothing();
+         LimitDataBeyondMapped(256 << 10);
          StopOnLibraryFailure(OwnStop);
        },
        "Out of memory."},

@@ -1,4 +1,10 @@
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
 #include "tests/base/HDF5/WithHDF5File.h"
+#include "tests/support/FailingHDF5.h"
 
 namespace korva::test {
 namespace {
@@ -64,6 +70,7 @@ TEST_F(HDF5Readers, AWholeNumberBeyondAnIntIsClippedWhateverItsSizeAndByteOrder)
   } cases[] = {
       {"u32le", H5T_STD_U32LE, {big, 7}, {2147483647, 7}},
       {"u32be", H5T_STD_U32BE, {big, 7}, {2147483647, 7}},
+      {"u32be-last", H5T_STD_U32BE, {7, big}, {7, 2147483647}},
       {"u64be", H5T_STD_U64BE, {huge, 7}, {2147483647, 7}},
       {"i64le", H5T_STD_I64LE, {huge, -huge}, {2147483647, -2147483648.0}},
       {"i64be", H5T_STD_I64BE, {huge, -huge}, {2147483647, -2147483648.0}},
@@ -87,6 +94,81 @@ TEST_F(HDF5Readers, AWholeNumberBeyondAnIntIsClippedWhateverItsSizeAndByteOrder)
     for (const double value : c.read) reals.push_back(static_cast<float>(value));
     EXPECT_EQ(Elements(block), reals) << c.name;
   }
+}
+
+TEST_F(HDF5Readers, ARealReadsTheSameInEitherByteOrder) {
+  // After a value that becomes a subnormal single, values whose rounding carries into the exponent,
+  // a tie, the largest single and the values above it, whole numbers beyond an int, and no number.
+  const double largest = FLT_MAX, halfStep = std::ldexp(1.0, 103), none = std::nan("");
+  const Values doubles{1e-40,
+                       1.9999999990686774,
+                       7.999999999,
+                       16777217,
+                       largest,
+                       -largest,
+                       largest + halfStep,
+                       -largest - halfStep,
+                       1e39,
+                       largest + halfStep / 2,
+                       2147483647.5,
+                       -3e9,
+                       none,
+                       2.5};
+  const std::vector<float> singles{1e-40f, 1.99999988f, 16777216,      FLT_MAX, -FLT_MAX,
+                                   3e9f,   -3e9f,       std::nanf(""), 2.5f};
+  const struct {
+    const char* name;
+    hid_t little, big;
+    std::size_t count;
+    hid_t memory;
+    const void* stored;
+  } cases[] = {
+      {"double", H5T_IEEE_F64LE, H5T_IEEE_F64BE, doubles.size(), H5T_NATIVE_DOUBLE, doubles.data()},
+      {"single", H5T_IEEE_F32LE, H5T_IEEE_F32BE, singles.size(), H5T_NATIVE_FLOAT, singles.data()},
+  };
+  {
+    // Each is stored in its own size, so that the bits in the file differ only in their order.
+    const PlainFile file = PlainFile::Create(name);
+    for (const auto& c : cases)
+      for (const auto& [group, type] : {std::pair{"/le/", c.little}, std::pair{"/be/", c.big}})
+        ASSERT_GE(H5Dwrite(file.Put(group + std::string(c.name), {c.count}, {}, type), c.memory,
+                           H5S_ALL, H5S_ALL, H5P_DEFAULT, c.stored),
+                  0);
+  }
+  Open(AccessReadOnly);
+  // The bits of what a reader gives, and the values.
+  const auto bits = []<class T>(const Array<T, 1>& values) {
+    std::string text(values.Size() * sizeof(T), '\0');
+    std::memcpy(text.data(), values.Data(), text.size());
+    return text;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bounds extent{1, static_cast<int>(c.count)};
+    HDF5SetLimits(id, {extent.Lower, extent.Upper});
+    const auto read = [&]<class T>(HDF5Reader<T, 1> reader, const char* group) {
+      const Array<T, 1> values{extent};
+      reader(id, group, c.name, values);
+      return bits(values);
+    };
+    const auto block = [&](const char* group) {
+      const Array<float, 1> values{extent};
+      HDF5ReadHyperSlab(id, group, c.name, std::vector{extent.Lower}, std::vector{extent.Upper},
+                        {.Array1D = values});
+      return bits(values);
+    };
+    const std::string little = read(HDF5ReadDataR4_1D, "/le");
+    EXPECT_EQ(read(HDF5ReadDataR4_1D, "/be"), little);
+    EXPECT_EQ(block("/be"), little);
+    EXPECT_EQ(block("/le"), little);
+    EXPECT_EQ(read(HDF5ReadDataR8_1D, "/be"), read(HDF5ReadDataR8_1D, "/le"));
+    EXPECT_EQ(read(HDF5ReadDataI4_1D, "/be"), read(HDF5ReadDataI4_1D, "/le"));
+  }
+  // Neither is halved after the subnormal.
+  const Array<float, 1> big{Bounds{1, 3}};
+  HDF5SetLimits(id, {1, 3});
+  HDF5ReadHyperSlab(id, "/be", "double", std::vector{1}, std::vector{3}, {.Array1D = big});
+  EXPECT_EQ(Elements(big), (Values{1e-40f, 2, 8}));
 }
 
 TEST_F(HDF5Readers, AChunkNeverWrittenReadsAsTheFillValue) {
@@ -131,6 +213,28 @@ TEST_F(HDF5Readers, WhatDoesNotFitStopsTheRun) {
                 std::string("HDF5ReadDataI4_2D - ModuleHDF5 - ") + c[2], c[3]);
   EXPECT_STOP(HDF5ReadDataR8_2D(id, "/g", "fits", Array<double, 2>({0, 2}, {1, 2})),
               "HDF5ReadDataR8_2D - ModuleHDF5 - ERR30", "outside the array");
+}
+
+TEST_F(HDF5Readers, AFailedQuestionAboutTheSpaceOfADatasetNamesIt) {
+  PlainFile::Create(name).Put("/g/d", {2, 3}, Counting(0, 6));
+  Open(AccessReadOnly, {1, 3, 1, 2});
+  const std::string log = (std::filesystem::current_path() / "calls").string();
+  const auto read = [&](long call, const std::string& calls) {
+    return RunApart([&] {
+      FailLibraryCall(call, CallFailure::Recorded, calls);
+      HDF5ReadDataR4_2D(id, "/g", "d", Array<float, 2>({1, 3}, {1, 2}));
+    });
+  };
+  ASSERT_EQ(read(0, log).Status, 0);
+  const std::vector<std::string> calls = Lines(ReadFile(log));
+  // Asked once as the dataset is opened, and once for its extents before it is read.
+  ASSERT_EQ(std::ranges::count(calls, "H5Dget_space"), 2);
+  for (long call = 1; call <= std::ssize(calls); ++call) {
+    if (calls[call - 1] != "H5Dget_space") continue;
+    const Outcome outcome = read(call, "");
+    EXPECT_EQ(outcome.Status, 1) << call;
+    EXPECT_TRUE(Contains(outcome.Screen, " cannot be read: /g/d\n")) << outcome.Screen;
+  }
 }
 
 TEST_F(HDF5Readers, ValuesKeptOutsideTheFileAreNeverRead) {
