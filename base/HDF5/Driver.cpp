@@ -35,9 +35,10 @@ struct Search {
 
 Search Current;
 
-/// The name of the file that the driver opened last for the library, cut to the system's limit:
-/// kept without memory of its own, which could fail once the file is open.
-char OpenedLast[PATH_MAX] = "";
+/// The names of the file that the driver opened last for the library and of the file from which it
+/// read last, cut to the system's limit: kept without memory of their own, which could fail once
+/// the file is open.
+char OpenedLast[PATH_MAX] = "", ReadLast[PATH_MAX] = "";
 
 /// The version of the library, asked before the first file is opened: a call of the library from
 /// inside its driver would clear the report of the failure that it is working on.
@@ -50,7 +51,12 @@ struct GuardedFile {
   dev_t Device;
   ino_t Inode;
   haddr_t EndOfAddresses = 0, EndOfFile = 0;
+  /// As `FileOpenedLast` tells it.
+  char Name[PATH_MAX] = "";
 };
+
+/// The open file from which the driver read last, while it is open.
+const GuardedFile* ReadFrom = nullptr;
 
 GuardedFile* Of(H5FD_t* file) { return reinterpret_cast<GuardedFile*>(file); }
 const GuardedFile* Of(const H5FD_t* file) { return reinterpret_cast<const GuardedFile*>(file); }
@@ -154,8 +160,9 @@ H5FD_t* Open(const char* name, unsigned flags, hid_t, haddr_t) {
     return give(nullptr);
   }
   file->EndOfFile = static_cast<haddr_t>(status.st_size);
-  std::snprintf(OpenedLast, sizeof OpenedLast, "%s",
+  std::snprintf(file->Name, sizeof file->Name, "%s",
                 Current.Stored.empty() ? Current.Named.c_str() : name);
+  std::snprintf(OpenedLast, sizeof OpenedLast, "%s", file->Name);
   if (!Current.Stored.empty())
     NoteFileUse(name, FileUse::Read);
   else if (Current.NotesRead)
@@ -164,6 +171,7 @@ H5FD_t* Open(const char* name, unsigned flags, hid_t, haddr_t) {
 }
 
 herr_t Close(H5FD_t* file) {
+  if (ReadFrom == Of(file)) ReadFrom = nullptr;
   const int result = close(Of(file)->Descriptor);
   const int error = errno;
   delete Of(file);
@@ -204,6 +212,10 @@ herr_t GetHandle(H5FD_t* file, hid_t, void** handle) {
 }
 
 herr_t Read(H5FD_t* file, H5FD_mem_t, hid_t, haddr_t address, std::size_t size, void* buffer) {
+  if (ReadFrom != Of(file)) {
+    ReadFrom = Of(file);
+    std::memcpy(ReadLast, ReadFrom->Name, sizeof ReadLast);
+  }
   auto* bytes = static_cast<unsigned char*>(buffer);
   while (size > 0) {
     const ssize_t read =
@@ -331,6 +343,8 @@ hid_t ReopenThroughDriver(const std::string& Name) {
 }
 
 std::string_view FileOpenedLast() { return OpenedLast; }
+
+std::string_view FileReadLast() { return ReadLast; }
 
 void BeginLinkSearch(const char* Stored, bool Quiet) {
   Current = {.Stored = Stored, .Named = {}, .Quiet = Quiet};

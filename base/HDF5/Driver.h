@@ -52,6 +52,12 @@ bool LibraryCanOpen(const std::string& Name);
 /// the place where the library found the file of a link. Empty before the first.
 std::string_view FileOpenedLast();
 
+/// The file from which the driver read last for the library, named as `FileOpenedLast` names it.
+/// Where the library meets a version of the file format that it does not know, this is the file
+/// that holds it, also where a link led there: the library decodes what it has just read, and
+/// closes the file of a link after each use. Empty before the first read.
+std::string_view FileReadLast();
+
 /// Tells the driver that the library now seeks the file of an external link that stores the name
 /// `Stored`. While `Quiet`, a refusal prints nothing.
 void BeginLinkSearch(const char* Stored, bool Quiet);

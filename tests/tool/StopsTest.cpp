@@ -554,6 +554,58 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
                 " \n HDF5 file provided has only one time.\n");
 }
 
+TEST_F(Stops, AVersionOfTheFormatThatTheLibraryDoesNotKnowNamesTheFileThatHoldsIt) {
+  // Each dataset of far.h5 claims a version of its dataspace that no series knows, as a newer
+  // series writes a newer version of a part of a dataset: the library opens the file and fails on
+  // the dataset. The file is named as the library found it.
+  fs::create_directories("p");
+  fs::create_directories("pre");
+  for (const std::string name : {"p/far.h5", "pre/far.h5"}) {
+    {
+      const PlainFile far = PlainFile::Create(name);
+      PutUnits(far.Put("/t", {3, 4, 5}, Cells(3, AllCells)), "degC");
+      PutUnits(far.Put("/b", {4, 5}, Cells(0, {1, 5, 1, 4, 0, 0})), "m");
+      PutUnits(far.Put("/c", {5, 6}, Cells(0, {1, 6, 1, 5, 0, 0})), "m");
+    }
+    for (const char* path : {"/t", "/b", "/c"}) SpoilDataspace(name, path);
+  }
+  {
+    const PlainFile chain = PlainFile::Create("p/chain.h5");
+    H5Lcreate_external("far.h5", "/t", chain, "/t", H5P_DEFAULT, H5P_DEFAULT);
+  }
+  const std::string found = (fs::current_path() / "p/far.h5").string();
+  const std::string instant = Tag("InquireSeries", 10), grid = Tag("InquireSubGroup", 20);
+  const struct {
+    std::string stored, object, path, request, text, named;
+    const char* prefix = nullptr;
+  } cases[] = {
+      {"p/far.h5", "/t", "/Results/temperature/T_00003", Whole, instant, found},
+      {"far.h5", "/t", "/Results/temperature/T_00003", Whole, instant, "pre/far.h5", "pre"},
+      {"p/chain.h5", "/t", "/Results/temperature/T_00003", Whole, instant, found},
+      {"p/far.h5", "/b", "/Grid/Bathymetry", Whole, grid, found},
+      {"p/far.h5", "/c", "/Grid/ConnectionX",
+       "XY_WINDOW_OUTPUT : 1\nXY_WINDOW_LIMITS : 1 1 5 4\n" + Whole, grid, found},
+      {"p/far.h5", "/t", "/Results/temperature/T_00003",
+       "INTERVAL : 1\nDT_INTERVAL : 7200\n" + Whole, instant, found},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " in " + c.stored);
+    MakeInput({0, 1, 2, 3, 4});
+    {
+      const PlainFile file = Input();
+      file.Remove(c.path);
+      H5Lcreate_external(c.stored.c_str(), c.object.c_str(), file, c.path.c_str(), H5P_DEFAULT,
+                         H5P_DEFAULT);
+    }
+    WriteFile("out.hdf5", "earlier output");
+    const Outcome outcome = Run(c.request, [&] {
+      if (c.prefix) setenv("HDF5_EXT_PREFIX", c.prefix, 1);
+    });
+    EXPECT_TRUE(Stopped(outcome, c.text, NewerFormat(c.named)));
+    EXPECT_EQ(ReadFile("out.hdf5"), "earlier output");
+  }
+}
+
 TEST_F(Stops, AnExternalLinkToAPipeADeviceOrAnOutputIsRefusedWhereverTheRunMeetsIt) {
   // Opening any of these would wait for a writer.
   fs::create_directory("sub");
