@@ -35,6 +35,9 @@ struct Search {
 
 Search Current;
 
+/// The stop text of the call in which the library makes or opens a file, while it does; else empty.
+std::string_view OpeningStop;
+
 /// The names of the file that the driver opened last for the library and of the file from which it
 /// read last, cut to the system's limit: kept without memory of their own, which could fail once
 /// the file is open.
@@ -74,6 +77,15 @@ herr_t Fail(const char* function, hid_t minor, const char* what, const std::stri
   H5Epush2(H5E_DEFAULT, __FILE__, function, __LINE__, H5E_ERR_CLS, H5E_VFL, minor,
            "%s: name = '%s', errno = %d, error message = '%s'", what, name.c_str(), error,
            std::strerror(error));
+  return -1;
+}
+
+/// Records a failure to change a file. A full disk met while the library makes or opens a file
+/// stops the run at once: the library then destroys what it has of the file, and the 2.x series
+/// ends the process there on an assertion, once a write has failed.
+herr_t FailToChange(const char* function, hid_t minor, const char* what, int error) {
+  Fail(function, minor, what, "", error);
+  if (!OpeningStop.empty() && IsFullDisk(error)) StopOnLibraryFailure(OpeningStop);
   return -1;
 }
 
@@ -239,7 +251,7 @@ herr_t Write(H5FD_t* file, H5FD_mem_t, hid_t, haddr_t address, std::size_t size,
     const ssize_t written =
         pwrite(Of(file)->Descriptor, bytes, std::min(size, MostBytesPerCall), address);
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return Fail("Write", H5E_WRITEERROR, "file write failed", "", errno);
+    if (written < 0) return FailToChange("Write", H5E_WRITEERROR, "file write failed", errno);
     size -= written, address += written, bytes += written;
   }
   Of(file)->EndOfFile = std::max(Of(file)->EndOfFile, address);
@@ -250,7 +262,7 @@ herr_t Truncate(H5FD_t* file, hid_t, bool) {
   GuardedFile& guarded = *Of(file);
   if (guarded.EndOfAddresses == guarded.EndOfFile) return 0;
   if (ftruncate(guarded.Descriptor, static_cast<off_t>(guarded.EndOfAddresses)) != 0)
-    return Fail("Truncate", H5E_SEEKERROR, "unable to extend or shorten file", "", errno);
+    return FailToChange("Truncate", H5E_SEEKERROR, "unable to extend or shorten file", errno);
   guarded.EndOfFile = guarded.EndOfAddresses;
   return 0;
 }
@@ -324,22 +336,38 @@ hid_t GuardedFileAccess() {
   return made;
 }
 
-hid_t OpenThroughDriver(const std::string& Name, unsigned Flags) {
-  const hid_t access = GuardedFileAccess();
+namespace {
+
+/// The result of `open`, which makes or opens a file through the driver, while a full disk stops
+/// the run with `stopText`.
+template <class Open>
+hid_t Opening(std::string_view stopText, const Open& open) {
+  OpeningStop = stopText;
+  const hid_t file = open(GuardedFileAccess());
+  OpeningStop = {};
+  return file;
+}
+
+}  // namespace
+
+hid_t OpenThroughDriver(const std::string& Name, unsigned Flags, std::string_view StopText) {
   Current = {.Stored = {}, .Named = Name, .NotesRead = true};
-  return H5Fopen(NameForLibrary(Name).c_str(), Flags, access);
+  return Opening(
+      StopText, [&](hid_t access) { return H5Fopen(NameForLibrary(Name).c_str(), Flags, access); });
 }
 
-hid_t CreateThroughDriver(const std::string& Name) {
-  const hid_t access = GuardedFileAccess();
+hid_t CreateThroughDriver(const std::string& Name, std::string_view StopText) {
   Current = {.Stored = {}, .Named = Name};
-  return H5Fcreate(NameForLibrary(Name).c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
+  return Opening(StopText, [&](hid_t access) {
+    return H5Fcreate(NameForLibrary(Name).c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
+  });
 }
 
-hid_t ReopenThroughDriver(const std::string& Name) {
-  const hid_t access = GuardedFileAccess();
+hid_t ReopenThroughDriver(const std::string& Name, std::string_view StopText) {
   Current = {.Stored = {}, .Named = Name};
-  return H5Fopen(NameForLibrary(Name).c_str(), H5F_ACC_RDWR, access);
+  return Opening(StopText, [&](hid_t access) {
+    return H5Fopen(NameForLibrary(Name).c_str(), H5F_ACC_RDWR, access);
+  });
 }
 
 std::string_view FileOpenedLast() { return OpenedLast; }

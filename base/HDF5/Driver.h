@@ -26,14 +26,20 @@ hid_t GuardedFileAccess();
 /// would have opened: what the library meets first decides. From the 2.x series on, a place of a
 /// link under a relative name is passed over under a working directory of 1,024 characters or
 /// more, where the library could not name its folder and would end the process.
-hid_t OpenThroughDriver(const std::string& Name, unsigned Flags);
+///
+/// A full disk or a limit on the size of files that the library meets while it opens the file
+/// stops the run with `StopText` at once, as `StopOnLibraryFailure` tells it: the 2.x series would
+/// end the process as it gives up the file.
+hid_t OpenThroughDriver(const std::string& Name, unsigned Flags, std::string_view StopText);
 
 /// Makes the file `Name`, replacing one that is there, through the same driver, so that the
-/// library knows it for the same file when it is opened again while open. Not noted as read.
-hid_t CreateThroughDriver(const std::string& Name);
+/// library knows it for the same file when it is opened again while open. Not noted as read. A
+/// full disk stops the run with `StopText`, as above.
+hid_t CreateThroughDriver(const std::string& Name, std::string_view StopText);
 
 /// Opens a file again for writing after a flush, not noted as read: it was noted when first opened.
-hid_t ReopenThroughDriver(const std::string& Name);
+/// A full disk stops the run with `StopText`, as above.
+hid_t ReopenThroughDriver(const std::string& Name, std::string_view StopText);
 
 /// The name under which the library is given the file `Name`. The library names the folder of a
 /// file from the name that it is given, and cannot do so for a relative one under a working

@@ -83,8 +83,6 @@ Failure LatestFailure() {
   return failure;
 }
 
-bool IsFullDisk(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
-
 /// After a failed write or close the library holds freed objects, and crashes when it meets them.
 void AbandonLibrary() { SetStopAction(nullptr); }
 
@@ -137,6 +135,8 @@ StopCause CauseOfFailure() {
 }
 
 }  // namespace
+
+bool IsFullDisk(int Error) { return Error == ENOSPC || Error == EDQUOT || Error == EFBIG; }
 
 bool LibraryLackedMemory() { return LackedMemory(LatestFailure()); }
 

@@ -13,6 +13,10 @@ namespace korva {
 /// files are left as they are, unflushed: the library may crash when it goes on.
 [[noreturn]] void StopOnLibraryFailure(std::string_view StopText);
 
+/// Whether the system's error number says that a disk is full or that a limit on its use, or on the
+/// size of a file, is reached.
+bool IsFullDisk(int Error);
+
 /// Whether the library's latest failure came of a want of memory: an entry of its error stack says
 /// that memory could not be had, in whatever part of the library, or that the system had none. A
 /// failed filter says no more than that it failed, which a damaged chunk also gives, a failed close

@@ -222,9 +222,10 @@ void PutSocket(const std::string& path) {
 }
 
 /// Mounts an empty file system of its own on each of the folders, seen by this process and those it
-/// starts alone; false where the system lets it mount none. Without root, it does so in a user
-/// namespace of its own, under the same user.
-bool MountEmptyFileSystems(std::initializer_list<const char*> folders) {
+/// starts alone, with the mount options `options`; false where the system lets it mount none.
+/// Without root, it does so in a user namespace of its own, under the same user.
+bool MountEmptyFileSystems(std::initializer_list<const char*> folders,
+                           const char* options = nullptr) {
   const auto put = [](const char* path, const std::string& text) {
     return static_cast<bool>(std::ofstream(path) << text << std::flush);
   };
@@ -237,7 +238,7 @@ bool MountEmptyFileSystems(std::initializer_list<const char*> folders) {
   // Else the mounts would be seen outside, as those of a shared tree are.
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
   for (const char* folder : folders)
-    if (mount("tmpfs", folder, "tmpfs", 0, nullptr) != 0) return false;
+    if (mount("tmpfs", folder, "tmpfs", 0, options) != 0) return false;
   return true;
 }
 
@@ -1466,6 +1467,38 @@ TEST_F(Stops, AFullDiskIsAStopAtEveryStage) {
     EXPECT_EQ(outcome.Status, 1) << limit;
     EXPECT_TRUE(Contains(outcome.Screen, "The disk is full"));
     EXPECT_TRUE(Contains(Lines(outcome.Errors).back(), " - ModuleHDF5 - ERR"));
+  }
+
+  // A file system of its own holds the output, with no room at all, or with some. The limit on the
+  // size of files cannot show a full disk as the output is made: it holds for the screen and the
+  // logs too.
+  constexpr int NoMount = 3;
+  fs::create_directory("full");
+  for (const std::size_t room : {std::size_t{0}, std::size_t{4096}, needed / 2 / 4096 * 4096}) {
+    SCOPED_TRACE(room);
+    const Outcome outcome = Run("OUTPUTFILENAME : full/out.hdf5\n" + Whole, [&] {
+      if (!MountEmptyFileSystems({"full"}, "size=1m")) std::_Exit(NoMount);
+      // Filled to the last byte, then given back the room.
+      std::ofstream fill("full/fill", std::ios::binary);
+      while (fill << std::string(4096, 'x') << std::flush) continue;
+      fill.close();
+      fs::resize_file("full/fill", fs::file_size("full/fill") - room);
+      if (fs::space("full").available != room) std::_Exit(NoMount);
+    });
+    if (outcome.Status == NoMount)
+      GTEST_SKIP() << "No file systems of its own can be mounted here.";
+    EXPECT_EQ(outcome.Status, 1) << outcome.Screen << outcome.Errors;
+    EXPECT_TRUE(Contains(outcome.Screen,
+                         " The disk is full, or a limit on its use is reached: No space left on "
+                         "device\n Incomplete file: full/out.hdf5\n"))
+        << outcome.Screen;
+    const std::vector<std::string> errors = Lines(outcome.Errors);
+    ASSERT_FALSE(errors.empty());
+    if (room == 0) {
+      EXPECT_EQ(errors.back(), "ConstructHDF5 - ModuleHDF5 - ERR01");
+    } else {
+      EXPECT_TRUE(Contains(errors.back(), " - ModuleHDF5 - ERR")) << errors.back();
+    }
   }
 }
 
