@@ -15,6 +15,7 @@
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <sstream>
 
 #include "base/HDF5/Versions.h"
 #include "platform/Machine.h"
@@ -235,10 +236,31 @@ bool MountEmptyFileSystems(std::initializer_list<const char*> folders,
        !put("/proc/self/uid_map", user + ' ' + user + " 1") ||
        !put("/proc/self/gid_map", group + ' ' + group + " 1")))
     return false;
-  // Else the mounts would be seen outside, as those of a shared tree are.
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-  for (const char* folder : folders)
+  // Else the mounts would be seen outside, as those of a shared tree are. Under a changed root, the
+  // root may be no mount point, and the mount that holds it is not seen from here: then each mount
+  // must show that it has no peers, and else is taken back at once.
+  const bool inPrivateTree = mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  if (!inPrivateTree && errno != EINVAL) return false;
+  for (const char* folder : folders) {
     if (mount("tmpfs", folder, "tmpfs", 0, options) != 0) return false;
+    if (inPrivateTree) continue;
+    // The fields of a mount, its mount point fifth, then those of its peers up to a dash.
+    const std::string point = fs::absolute(folder).string();
+    bool shared = true;
+    std::ifstream mounts("/proc/self/mountinfo");
+    for (std::string line; std::getline(mounts, line);) {
+      std::istringstream fields(line);
+      std::string field, at;
+      for (int n = 0; n < 5; ++n) fields >> at;
+      if (at != point) continue;
+      shared = false;
+      while (fields >> field && field != "-") shared |= field.starts_with("shared:");
+    }
+    if (shared) {
+      umount(folder);
+      return false;
+    }
+  }
   return true;
 }
 
