@@ -693,11 +693,16 @@ TEST_F(Stops, AnExternalLinkToAPipeADeviceOrAnOutputIsRefusedWhereverTheRunMeets
     const std::string line = (c.written ? " An external link leads to a file that this run writes: "
                                         : " An external link leads to no regular file: ") +
                              c.named + "\n";
+    SCOPED_TRACE(c.named);
+    fs::remove("out.hdf5");
+    if (c.beforeOutput) WriteFile("out.hdf5", "earlier output");
+    const Outcome outcome = Run(Whole);
+    EXPECT_TRUE(Stopped(outcome, c.text, line));
+    // The library may seek the file of one link many times, and the line is told once.
+    EXPECT_EQ(outcome.Screen.find(line), outcome.Screen.rfind(line)) << outcome.Screen;
     if (c.beforeOutput) {
-      ExpectRefusal(Whole, c.text, line);
-    } else {
-      fs::remove("out.hdf5");
-      EXPECT_TRUE(Stopped(Run(Whole), c.text, line));
+      EXPECT_EQ(ReadFile("out.hdf5"), "earlier output");
+      EXPECT_FALSE(fs::exists("out1.hdf5"));
     }
   }
 }
