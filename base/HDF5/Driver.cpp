@@ -35,8 +35,8 @@ struct Search {
 
 Search Current;
 
-/// The stop text of the call in which the library makes or opens a file, while it does; else empty.
-std::string_view OpeningStop;
+/// The stop text of the call in which the library makes a file, while it does; else empty.
+std::string_view MakingStop;
 
 /// The names of the file that the driver opened last for the library and of the file from which it
 /// read last, cut to the system's limit: kept without memory of their own, which could fail once
@@ -80,12 +80,12 @@ herr_t Fail(const char* function, hid_t minor, const char* what, const std::stri
   return -1;
 }
 
-/// Records a failure to change a file. A full disk met while the library makes or opens a file
-/// stops the run at once: the library then destroys what it has of the file, and the 2.x series
-/// ends the process there on an assertion, once a write has failed.
+/// Records a failure to change a file. A full disk met while the library makes a file stops the
+/// run at once: the library then destroys what it has of the file, and the 2.x series ends the
+/// process there on an assertion, once a write has failed.
 herr_t FailToChange(const char* function, hid_t minor, const char* what, int error) {
   Fail(function, minor, what, "", error);
-  if (!OpeningStop.empty() && IsFullDisk(error)) StopOnLibraryFailure(OpeningStop);
+  if (!MakingStop.empty() && IsFullDisk(error)) StopOnLibraryFailure(MakingStop);
   return -1;
 }
 
@@ -336,38 +336,25 @@ hid_t GuardedFileAccess() {
   return made;
 }
 
-namespace {
-
-/// The result of `open`, which makes or opens a file through the driver, while a full disk stops
-/// the run with `stopText`.
-template <class Open>
-hid_t Opening(std::string_view stopText, const Open& open) {
-  OpeningStop = stopText;
-  const hid_t file = open(GuardedFileAccess());
-  OpeningStop = {};
-  return file;
-}
-
-}  // namespace
-
-hid_t OpenThroughDriver(const std::string& Name, unsigned Flags, std::string_view StopText) {
+hid_t OpenThroughDriver(const std::string& Name, unsigned Flags) {
+  const hid_t access = GuardedFileAccess();
   Current = {.Stored = {}, .Named = Name, .NotesRead = true};
-  return Opening(
-      StopText, [&](hid_t access) { return H5Fopen(NameForLibrary(Name).c_str(), Flags, access); });
+  return H5Fopen(NameForLibrary(Name).c_str(), Flags, access);
 }
 
 hid_t CreateThroughDriver(const std::string& Name, std::string_view StopText) {
+  const hid_t access = GuardedFileAccess();
   Current = {.Stored = {}, .Named = Name};
-  return Opening(StopText, [&](hid_t access) {
-    return H5Fcreate(NameForLibrary(Name).c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
-  });
+  MakingStop = StopText;
+  const hid_t file = H5Fcreate(NameForLibrary(Name).c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
+  MakingStop = {};
+  return file;
 }
 
-hid_t ReopenThroughDriver(const std::string& Name, std::string_view StopText) {
+hid_t ReopenThroughDriver(const std::string& Name) {
+  const hid_t access = GuardedFileAccess();
   Current = {.Stored = {}, .Named = Name};
-  return Opening(StopText, [&](hid_t access) {
-    return H5Fopen(NameForLibrary(Name).c_str(), H5F_ACC_RDWR, access);
-  });
+  return H5Fopen(NameForLibrary(Name).c_str(), H5F_ACC_RDWR, access);
 }
 
 std::string_view FileOpenedLast() { return OpenedLast; }

@@ -26,20 +26,17 @@ hid_t GuardedFileAccess();
 /// would have opened: what the library meets first decides. From the 2.x series on, a place of a
 /// link under a relative name is passed over under a working directory of 1,024 characters or
 /// more, where the library could not name its folder and would end the process.
-///
-/// A full disk or a limit on the size of files that the library meets while it opens the file
-/// stops the run with `StopText` at once, as `StopOnLibraryFailure` tells it: the 2.x series would
-/// end the process as it gives up the file.
-hid_t OpenThroughDriver(const std::string& Name, unsigned Flags, std::string_view StopText);
+hid_t OpenThroughDriver(const std::string& Name, unsigned Flags);
 
 /// Makes the file `Name`, replacing one that is there, through the same driver, so that the
 /// library knows it for the same file when it is opened again while open. Not noted as read. A
-/// full disk stops the run with `StopText`, as above.
+/// full disk, or a limit on the size of files, that the library meets as it makes the file stops
+/// the run with `StopText` at once, as `StopOnLibraryFailure` tells it: the 2.x series would end
+/// the process as it gives up the file.
 hid_t CreateThroughDriver(const std::string& Name, std::string_view StopText);
 
 /// Opens a file again for writing after a flush, not noted as read: it was noted when first opened.
-/// A full disk stops the run with `StopText`, as above.
-hid_t ReopenThroughDriver(const std::string& Name, std::string_view StopText);
+hid_t ReopenThroughDriver(const std::string& Name);
 
 /// The name under which the library is given the file `Name`. The library names the folder of a
 /// file from the name that it is given, and cannot do so for a relative one under a working
@@ -60,8 +57,9 @@ std::string_view FileOpenedLast();
 
 /// The file from which the driver read last for the library, named as `FileOpenedLast` names it.
 /// Where the library meets a version of the file format that it does not know, this is the file
-/// that holds it, also where a link led there: the library decodes what it has just read, and
-/// closes the file of a link after each use. Empty before the first read.
+/// that holds it, also where a link led there: the library reads an object of a linked file anew
+/// each time it follows the link, since it closes that file after each use, and decodes the object
+/// as it opens it. Empty before the first read.
 std::string_view FileReadLast();
 
 /// Tells the driver that the library now seeks the file of an external link that stores the name

@@ -80,13 +80,13 @@ void ConstructHDF5(int& HDF5ID, std::string_view FileName, int Access, int* STAT
   } else if (Access == AccessReadOnly) {
     constexpr std::string_view stopText = "ConstructHDF5 - ModuleHDF5 - ERR02";
     RequireNameForLibrary(file.FileName, stopText);
-    file.FileID = Checked(OpenThroughDriver(file.FileName, H5F_ACC_RDONLY, stopText), stopText);
+    file.FileID = Checked(OpenThroughDriver(file.FileName, H5F_ACC_RDONLY), stopText);
     // Made while the file is named: its objects are opened through them.
     GuardedLinks();
   } else if (Access == AccessReadWrite) {
     constexpr std::string_view stopText = "ConstructHDF5 - ModuleHDF5 - ERR03";
     RequireNameForLibrary(file.FileName, stopText);
-    file.FileID = Checked(OpenThroughDriver(file.FileName, H5F_ACC_RDWR, stopText), stopText);
+    file.FileID = Checked(OpenThroughDriver(file.FileName, H5F_ACC_RDWR), stopText);
   }
 
   HDF5ID = file.InstanceID;
@@ -116,8 +116,8 @@ void HDF5FlushMemory(int HDF5ID, int* STAT) {
   const StopNote flushing{Join(" This file cannot be written out: ", file->FileName)};
   Checked(H5Fflush(file->FileID, H5F_SCOPE_LOCAL), "HDF5FlushMemory - ModuleHDF5 - ERR01");
   Close(*file, "HDF5FlushMemory - ModuleHDF5 - ERR02");
-  constexpr std::string_view reopenStop = "HDF5FlushMemory - ModuleHDF5 - ERR03";
-  file->FileID = Checked(ReopenThroughDriver(file->FileName, reopenStop), reopenStop);
+  file->FileID =
+      Checked(ReopenThroughDriver(file->FileName), "HDF5FlushMemory - ModuleHDF5 - ERR03");
 }
 
 void KillHDF5(int& HDF5ID, int* STAT) {

@@ -41,7 +41,8 @@ void StopIfCallLackedMemory();
 /// failure shows it: that the library could not start, with the HDF5_DRIVER and
 /// HDF5_VOL_CONNECTOR of the environment where they are set, or that it met a version of the file
 /// format which it does not know. Both name the release of the library in use. A line names the
-/// file that the library was opening when it failed, or else the file that the module works on.
+/// file: for a version, the file that the library read last, which holds it; else the file that
+/// the library was opening when it failed, or else the file that the module works on.
 /// Asked before, the question would start the library, which takes memory; so a use of the library
 /// must begin with a checked call, which calls this.
 void AskLibraryAtStops();
