@@ -35,9 +35,13 @@ struct Search {
 
 Search Current;
 
-/// The name of the file that the driver opened last for the library, cut to the system's limit:
-/// kept without memory of its own, which could fail once the file is open.
-char OpenedLast[PATH_MAX] = "";
+/// The stop text of the call in which the library makes a file, while it does; else empty.
+std::string_view MakingStop;
+
+/// The names of the file that the driver opened last for the library and of the file from which it
+/// read last, cut to the system's limit: kept without memory of their own, which could fail once
+/// the file is open.
+char OpenedLast[PATH_MAX] = "", ReadLast[PATH_MAX] = "";
 
 /// The version of the library, asked before the first file is opened: a call of the library from
 /// inside its driver would clear the report of the failure that it is working on.
@@ -50,7 +54,12 @@ struct GuardedFile {
   dev_t Device;
   ino_t Inode;
   haddr_t EndOfAddresses = 0, EndOfFile = 0;
+  /// As `FileOpenedLast` tells it.
+  char Name[PATH_MAX] = "";
 };
+
+/// The open file from which the driver read last, while it is open.
+const GuardedFile* ReadFrom = nullptr;
 
 GuardedFile* Of(H5FD_t* file) { return reinterpret_cast<GuardedFile*>(file); }
 const GuardedFile* Of(const H5FD_t* file) { return reinterpret_cast<const GuardedFile*>(file); }
@@ -68,6 +77,15 @@ herr_t Fail(const char* function, hid_t minor, const char* what, const std::stri
   H5Epush2(H5E_DEFAULT, __FILE__, function, __LINE__, H5E_ERR_CLS, H5E_VFL, minor,
            "%s: name = '%s', errno = %d, error message = '%s'", what, name.c_str(), error,
            std::strerror(error));
+  return -1;
+}
+
+/// Records a failure to change a file. A full disk met while the library makes a file stops the
+/// run at once: the library then destroys what it has of the file, and the 2.x series ends the
+/// process there on an assertion, once a write has failed.
+herr_t FailToChange(const char* function, hid_t minor, const char* what, int error) {
+  Fail(function, minor, what, "", error);
+  if (!MakingStop.empty() && IsFullDisk(error)) StopOnLibraryFailure(MakingStop);
   return -1;
 }
 
@@ -154,8 +172,9 @@ H5FD_t* Open(const char* name, unsigned flags, hid_t, haddr_t) {
     return give(nullptr);
   }
   file->EndOfFile = static_cast<haddr_t>(status.st_size);
-  std::snprintf(OpenedLast, sizeof OpenedLast, "%s",
+  std::snprintf(file->Name, sizeof file->Name, "%s",
                 Current.Stored.empty() ? Current.Named.c_str() : name);
+  std::snprintf(OpenedLast, sizeof OpenedLast, "%s", file->Name);
   if (!Current.Stored.empty())
     NoteFileUse(name, FileUse::Read);
   else if (Current.NotesRead)
@@ -164,6 +183,7 @@ H5FD_t* Open(const char* name, unsigned flags, hid_t, haddr_t) {
 }
 
 herr_t Close(H5FD_t* file) {
+  if (ReadFrom == Of(file)) ReadFrom = nullptr;
   const int result = close(Of(file)->Descriptor);
   const int error = errno;
   delete Of(file);
@@ -204,6 +224,10 @@ herr_t GetHandle(H5FD_t* file, hid_t, void** handle) {
 }
 
 herr_t Read(H5FD_t* file, H5FD_mem_t, hid_t, haddr_t address, std::size_t size, void* buffer) {
+  if (ReadFrom != Of(file)) {
+    ReadFrom = Of(file);
+    std::memcpy(ReadLast, ReadFrom->Name, sizeof ReadLast);
+  }
   auto* bytes = static_cast<unsigned char*>(buffer);
   while (size > 0) {
     const ssize_t read =
@@ -227,7 +251,7 @@ herr_t Write(H5FD_t* file, H5FD_mem_t, hid_t, haddr_t address, std::size_t size,
     const ssize_t written =
         pwrite(Of(file)->Descriptor, bytes, std::min(size, MostBytesPerCall), address);
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return Fail("Write", H5E_WRITEERROR, "file write failed", "", errno);
+    if (written < 0) return FailToChange("Write", H5E_WRITEERROR, "file write failed", errno);
     size -= written, address += written, bytes += written;
   }
   Of(file)->EndOfFile = std::max(Of(file)->EndOfFile, address);
@@ -238,7 +262,7 @@ herr_t Truncate(H5FD_t* file, hid_t, bool) {
   GuardedFile& guarded = *Of(file);
   if (guarded.EndOfAddresses == guarded.EndOfFile) return 0;
   if (ftruncate(guarded.Descriptor, static_cast<off_t>(guarded.EndOfAddresses)) != 0)
-    return Fail("Truncate", H5E_SEEKERROR, "unable to extend or shorten file", "", errno);
+    return FailToChange("Truncate", H5E_SEEKERROR, "unable to extend or shorten file", errno);
   guarded.EndOfFile = guarded.EndOfAddresses;
   return 0;
 }
@@ -318,10 +342,13 @@ hid_t OpenThroughDriver(const std::string& Name, unsigned Flags) {
   return H5Fopen(NameForLibrary(Name).c_str(), Flags, access);
 }
 
-hid_t CreateThroughDriver(const std::string& Name) {
+hid_t CreateThroughDriver(const std::string& Name, std::string_view StopText) {
   const hid_t access = GuardedFileAccess();
   Current = {.Stored = {}, .Named = Name};
-  return H5Fcreate(NameForLibrary(Name).c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
+  MakingStop = StopText;
+  const hid_t file = H5Fcreate(NameForLibrary(Name).c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
+  MakingStop = {};
+  return file;
 }
 
 hid_t ReopenThroughDriver(const std::string& Name) {
@@ -331,6 +358,8 @@ hid_t ReopenThroughDriver(const std::string& Name) {
 }
 
 std::string_view FileOpenedLast() { return OpenedLast; }
+
+std::string_view FileReadLast() { return ReadLast; }
 
 void BeginLinkSearch(const char* Stored, bool Quiet) {
   Current = {.Stored = Stored, .Named = {}, .Quiet = Quiet};

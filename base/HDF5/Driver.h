@@ -29,8 +29,11 @@ hid_t GuardedFileAccess();
 hid_t OpenThroughDriver(const std::string& Name, unsigned Flags);
 
 /// Makes the file `Name`, replacing one that is there, through the same driver, so that the
-/// library knows it for the same file when it is opened again while open. Not noted as read.
-hid_t CreateThroughDriver(const std::string& Name);
+/// library knows it for the same file when it is opened again while open. Not noted as read. A
+/// full disk, or a limit on the size of files, that the library meets as it makes the file stops
+/// the run with `StopText` at once, as `StopOnLibraryFailure` tells it: the 2.x series would end
+/// the process as it gives up the file.
+hid_t CreateThroughDriver(const std::string& Name, std::string_view StopText);
 
 /// Opens a file again for writing after a flush, not noted as read: it was noted when first opened.
 hid_t ReopenThroughDriver(const std::string& Name);
@@ -51,6 +54,13 @@ bool LibraryCanOpen(const std::string& Name);
 /// read it: under the caller's name where it was opened by its own name, else under the name of
 /// the place where the library found the file of a link. Empty before the first.
 std::string_view FileOpenedLast();
+
+/// The file from which the driver read last for the library, named as `FileOpenedLast` names it.
+/// Where the library meets a version of the file format that it does not know, this is the file
+/// that holds it, also where a link led there: the library reads an object of a linked file anew
+/// each time it follows the link, since it closes that file after each use, and decodes the object
+/// as it opens it. Empty before the first read.
+std::string_view FileReadLast();
 
 /// Tells the driver that the library now seeks the file of an external link that stores the name
 /// `Stored`. While `Quiet`, a refusal prints nothing.

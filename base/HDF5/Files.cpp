@@ -76,7 +76,7 @@ void ConstructHDF5(int& HDF5ID, std::string_view FileName, int Access, int* STAT
     // The library would empty the file first, and only then find that it is locked.
     RequireNameForLibrary(file.FileName, stopText);
     RequireUnlocked(file.FileName, stopText);
-    file.FileID = Checked(CreateThroughDriver(file.FileName), stopText);
+    file.FileID = Checked(CreateThroughDriver(file.FileName, stopText), stopText);
   } else if (Access == AccessReadOnly) {
     constexpr std::string_view stopText = "ConstructHDF5 - ModuleHDF5 - ERR02";
     RequireNameForLibrary(file.FileName, stopText);

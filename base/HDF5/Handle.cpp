@@ -83,8 +83,6 @@ Failure LatestFailure() {
   return failure;
 }
 
-bool IsFullDisk(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
-
 /// After a failed write or close the library holds freed objects, and crashes when it meets them.
 void AbandonLibrary() { SetStopAction(nullptr); }
 
@@ -100,11 +98,10 @@ bool LackedMemory(const Failure& failure) {
   return untold && (failure.SystemSaid == ENOMEM || !CanMap(FilterProbeBytes));
 }
 
-/// ": " and the file in which the library failed, or nothing where no file is known. The driver
-/// knows the file that the library was opening, which may be one that a link leads to.
-std::string InFile(const Failure& failure) {
-  const std::string_view opened = hdf5::FileOpenedLast();
-  if (failure.InFileOpen && !opened.empty()) return Join(": ", opened);
+/// ": " and `known`, the file in which the driver saw the library fail, else the file that the
+/// module works on, or nothing where no file is known.
+std::string InFile(std::string_view known) {
+  if (!known.empty()) return Join(": ", known);
   const hdf5::HDF5Instance* file = hdf5::CurrentHDF5Object;
   return file ? Join(": ", file->FileName) : "";
 }
@@ -115,8 +112,10 @@ StopCause CauseOfFailure() {
   static std::string line;
   if (AskedTooMuch || LackedMemory(failure)) {
     if (!CanMap(RoomLeftBytes)) return {.LackedMemory = true};
+    // Where an open failed, the driver knows the file that the library was opening, which may be
+    // one that a link leads to. Else the call failed in the module's file.
     line = Join(" This file asks for more memory than the machine has, and may be damaged",
-                InFile(failure));
+                InFile(failure.InFileOpen ? hdf5::FileOpenedLast() : ""));
     return {.LackedMemory = true, .Line = line};
   }
   if (failure.NotStarted) {
@@ -127,13 +126,17 @@ StopCause CauseOfFailure() {
     line = Join(" The HDF5 library ", hdf5::VersionInUse(), " could not start",
                 settings.empty() ? "" : "; " + settings + " in the environment may be why", ".");
   } else if (failure.UnknownVersion) {
+    // The file that holds the version is the one that the library read last, also where a link
+    // led there.
     line = Join(" This file needs a newer HDF5 library than ", hdf5::VersionInUse(),
-                ", which this run uses, or is damaged", InFile(failure));
+                ", which this run uses, or is damaged", InFile(hdf5::FileReadLast()));
   }
   return {.Line = line};
 }
 
 }  // namespace
+
+bool IsFullDisk(int Error) { return Error == ENOSPC || Error == EDQUOT || Error == EFBIG; }
 
 bool LibraryLackedMemory() { return LackedMemory(LatestFailure()); }
 

@@ -13,6 +13,10 @@ namespace korva {
 /// files are left as they are, unflushed: the library may crash when it goes on.
 [[noreturn]] void StopOnLibraryFailure(std::string_view StopText);
 
+/// Whether the system's error number says that a disk is full or that a limit on its use, or on the
+/// size of a file, is reached.
+bool IsFullDisk(int Error);
+
 /// Whether the library's latest failure came of a want of memory: an entry of its error stack says
 /// that memory could not be had, in whatever part of the library, or that the system had none. A
 /// failed filter says no more than that it failed, which a damaged chunk also gives, a failed close
@@ -37,7 +41,8 @@ void StopIfCallLackedMemory();
 /// failure shows it: that the library could not start, with the HDF5_DRIVER and
 /// HDF5_VOL_CONNECTOR of the environment where they are set, or that it met a version of the file
 /// format which it does not know. Both name the release of the library in use. A line names the
-/// file that the library was opening when it failed, or else the file that the module works on.
+/// file: for a version, the file that the library read last, which holds it; else the file that
+/// the library was opening when it failed, or else the file that the module works on.
 /// Asked before, the question would start the library, which takes memory; so a use of the library
 /// must begin with a checked call, which calls this.
 void AskLibraryAtStops();

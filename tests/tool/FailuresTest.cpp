@@ -100,12 +100,13 @@ class Failures : public Extraction {
   /// of its own with the request, a copy of the input and a stale output. `check` sees each run as
   /// it ends, in its folder.
   static void RunAll(const std::vector<Trial>& trials, const std::string& log,
-                     const std::function<void(const Ran&)>& check);
+                     const std::function<void(const Ran&)>& check,
+                     const std::string& request = Request);
 };
 
 void Failures::RunAll(const std::vector<Trial>& trials, const std::string& log,
-                      const std::function<void(const Ran&)>& check) {
-  WriteFile("request.dat", Request + "FILENAME : in.hdf5\r\nOUTPUTFILENAME : out.hdf5");
+                      const std::function<void(const Ran&)>& check, const std::string& request) {
+  WriteFile("request.dat", request + "FILENAME : in.hdf5\r\nOUTPUTFILENAME : out.hdf5");
   WriteFile("nomfich.dat", "IN_MODEL : request.dat\r\n");
   const std::size_t slots =
       std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, trials.size());
@@ -247,6 +248,49 @@ TEST_F(Failures, EveryFailedCallStopsNamingItsObjectOrForWantOfMemoryOrChangesNo
     EXPECT_EQ(Contains(screen, " asks for more memory than the machine has"),
               LacksMemory(run.Of.How) && LeavesMemory(run.Of.How));
   });
+}
+
+TEST_F(Failures, AWantOfMemoryThatACallMetIsToldOnlyForItAndInTheInput) {
+  // The bathymetry is a link to another file, which the library opens before it reads the rest of
+  // the input. A window needs grids of cell corners, which the input lacks: every run stops.
+  const std::string far = (fs::current_path() / "far.hdf5").string();
+  PutUnits(PlainFile::Create(far).Put("/b", {4, 5}, Cells(0, {1, 5, 1, 4, 0, 0})), "m");
+  {
+    const PlainFile file = Input();
+    file.Remove("/Grid/Bathymetry");
+    H5Lcreate_external(far.c_str(), "/b", file, "/Grid/Bathymetry", H5P_DEFAULT, H5P_DEFAULT);
+  }
+  const std::string request = Request + "XY_WINDOW_OUTPUT : 1\nXY_WINDOW_LIMITS : 1 1 5 4\n";
+  const std::string corners =
+      " A window of cells needs the corner grid Latitude, which /Grid lacks.\n";
+  constexpr std::string_view cornersStop = "OpenOutputFile - ModuleOstrel - ERR80";
+  const std::string log = (fs::current_path() / "calls").string();
+  RunAll(
+      {{}}, log, [&](const Ran& run) { ASSERT_TRUE(Stopped(run.Result, cornersStop, corners)); },
+      request);
+  const std::vector<std::string> calls = Lines(ReadFile(log));
+  std::vector<Trial> trials;
+  for (long call = 1; call <= std::ssize(calls); ++call)
+    trials.push_back({call, CallFailure::SilentSayingNoMemory});
+  // A call that asked for more memory than there is, and which the run can do without, is
+  // forgotten by the next that succeeds. The file that asked is the input, never the file of the
+  // link, which the library opened before.
+  RunAll(
+      trials, "",
+      [&](const Ran& run) {
+        const auto& [status, screen, errors] = run.Result;
+        SCOPED_TRACE(testing::Message()
+                     << "call " << run.Of.Call << ", " << calls[run.Of.Call - 1] << "\nscreen:\n"
+                     << screen << "errors:\n"
+                     << errors);
+        ASSERT_EQ(status, 1);
+        if (Contains(screen, corners)) {
+          EXPECT_EQ(Lines(errors).back(), cornersStop);
+        } else {
+          EXPECT_TRUE(Contains(screen, " may be damaged: in.hdf5\n"));
+        }
+      },
+      request);
 }
 
 }  // namespace

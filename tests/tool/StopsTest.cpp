@@ -21,6 +21,7 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "base/HDF5/Versions.h"
 #include "platform/Machine.h"
@@ -228,9 +229,10 @@ void PutSocket(const std::string& path) {
 }
 
 /// Mounts an empty file system of its own on each of the folders, seen by this process and those it
-/// starts alone; false where the system lets it mount none. Without root, it does so in a user
-/// namespace of its own, under the same user.
-bool MountEmptyFileSystems(std::initializer_list<const char*> folders) {
+/// starts alone, with the mount options `options`; false where the system lets it mount none.
+/// Without root, it does so in a user namespace of its own, under the same user.
+bool MountEmptyFileSystems(std::initializer_list<const char*> folders,
+                           const char* options = nullptr) {
   const auto put = [](const char* path, const std::string& text) {
     return static_cast<bool>(std::ofstream(path) << text << std::flush);
   };
@@ -240,10 +242,31 @@ bool MountEmptyFileSystems(std::initializer_list<const char*> folders) {
        !put("/proc/self/uid_map", user + ' ' + user + " 1") ||
        !put("/proc/self/gid_map", group + ' ' + group + " 1")))
     return false;
-  // Else the mounts would be seen outside, as those of a shared tree are.
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-  for (const char* folder : folders)
-    if (mount("tmpfs", folder, "tmpfs", 0, nullptr) != 0) return false;
+  // Else the mounts would be seen outside, as those of a shared tree are. Under a changed root, the
+  // root may be no mount point, and the mount that holds it is not seen from here: then each mount
+  // must show that it has no peers, and else is taken back at once.
+  const bool inPrivateTree = mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  if (!inPrivateTree && errno != EINVAL) return false;
+  for (const char* folder : folders) {
+    if (mount("tmpfs", folder, "tmpfs", 0, options) != 0) return false;
+    if (inPrivateTree) continue;
+    // The fields of a mount, its mount point fifth, then those of its peers up to a dash.
+    const std::string point = fs::absolute(folder).string();
+    bool shared = true;
+    std::ifstream mounts("/proc/self/mountinfo");
+    for (std::string line; std::getline(mounts, line);) {
+      std::istringstream fields(line);
+      std::string field, at;
+      for (int n = 0; n < 5; ++n) fields >> at;
+      if (at != point) continue;
+      shared = false;
+      while (fields >> field && field != "-") shared |= field.starts_with("shared:");
+    }
+    if (shared) {
+      umount(folder);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -601,6 +624,58 @@ TEST_F(Stops, ABadInputIsRefusedBeforeAnyOutput) {
                 " \n HDF5 file provided has only one time.\n");
 }
 
+TEST_F(Stops, AVersionOfTheFormatThatTheLibraryDoesNotKnowNamesTheFileThatHoldsIt) {
+  // Each dataset of far.h5 claims a version of its dataspace that no series knows, as a newer
+  // series writes a newer version of a part of a dataset: the library opens the file and fails on
+  // the dataset. The file is named as the library found it.
+  fs::create_directories("p");
+  fs::create_directories("pre");
+  for (const std::string name : {"p/far.h5", "pre/far.h5"}) {
+    {
+      const PlainFile far = PlainFile::Create(name);
+      PutUnits(far.Put("/t", {3, 4, 5}, Cells(3, AllCells)), "degC");
+      PutUnits(far.Put("/b", {4, 5}, Cells(0, {1, 5, 1, 4, 0, 0})), "m");
+      PutUnits(far.Put("/c", {5, 6}, Cells(0, {1, 6, 1, 5, 0, 0})), "m");
+    }
+    for (const char* path : {"/t", "/b", "/c"}) SpoilDataspace(name, path);
+  }
+  {
+    const PlainFile chain = PlainFile::Create("p/chain.h5");
+    H5Lcreate_external("far.h5", "/t", chain, "/t", H5P_DEFAULT, H5P_DEFAULT);
+  }
+  const std::string found = (fs::current_path() / "p/far.h5").string();
+  const std::string instant = Tag("InquireSeries", 10), grid = Tag("InquireSubGroup", 20);
+  const struct {
+    std::string stored, object, path, request, text, named;
+    const char* prefix = nullptr;
+  } cases[] = {
+      {"p/far.h5", "/t", "/Results/temperature/T_00003", Whole, instant, found},
+      {"far.h5", "/t", "/Results/temperature/T_00003", Whole, instant, "pre/far.h5", "pre"},
+      {"p/chain.h5", "/t", "/Results/temperature/T_00003", Whole, instant, found},
+      {"p/far.h5", "/b", "/Grid/Bathymetry", Whole, grid, found},
+      {"p/far.h5", "/c", "/Grid/ConnectionX",
+       "XY_WINDOW_OUTPUT : 1\nXY_WINDOW_LIMITS : 1 1 5 4\n" + Whole, grid, found},
+      {"p/far.h5", "/t", "/Results/temperature/T_00003",
+       "INTERVAL : 1\nDT_INTERVAL : 7200\n" + Whole, instant, found},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " in " + c.stored);
+    MakeInput({0, 1, 2, 3, 4});
+    {
+      const PlainFile file = Input();
+      file.Remove(c.path);
+      H5Lcreate_external(c.stored.c_str(), c.object.c_str(), file, c.path.c_str(), H5P_DEFAULT,
+                         H5P_DEFAULT);
+    }
+    WriteFile("out.hdf5", "earlier output");
+    const Outcome outcome = Run(c.request, [&] {
+      if (c.prefix) setenv("HDF5_EXT_PREFIX", c.prefix, 1);
+    });
+    EXPECT_TRUE(Stopped(outcome, c.text, NewerFormat(c.named)));
+    EXPECT_EQ(ReadFile("out.hdf5"), "earlier output");
+  }
+}
+
 TEST_F(Stops, AnExternalLinkToAPipeADeviceOrAnOutputIsRefusedWhereverTheRunMeetsIt) {
   // Opening any of these would wait for a writer.
   fs::create_directory("sub");
@@ -665,11 +740,16 @@ TEST_F(Stops, AnExternalLinkToAPipeADeviceOrAnOutputIsRefusedWhereverTheRunMeets
     const std::string line = (c.written ? " An external link leads to a file that this run writes: "
                                         : " An external link leads to no regular file: ") +
                              c.named + "\n";
+    SCOPED_TRACE(c.named);
+    fs::remove("out.hdf5");
+    if (c.beforeOutput) WriteFile("out.hdf5", "earlier output");
+    const Outcome outcome = Run(Whole);
+    EXPECT_TRUE(Stopped(outcome, c.text, line));
+    // The library may seek the file of one link many times, and the line is told once.
+    EXPECT_EQ(outcome.Screen.find(line), outcome.Screen.rfind(line)) << outcome.Screen;
     if (c.beforeOutput) {
-      ExpectRefusal(Whole, c.text, line);
-    } else {
-      fs::remove("out.hdf5");
-      EXPECT_TRUE(Stopped(Run(Whole), c.text, line));
+      EXPECT_EQ(ReadFile("out.hdf5"), "earlier output");
+      EXPECT_FALSE(fs::exists("out1.hdf5"));
     }
   }
 }
@@ -1552,6 +1632,38 @@ TEST_F(Stops, AFullDiskIsAStopAtEveryStage) {
     EXPECT_EQ(outcome.Status, 1) << limit;
     EXPECT_TRUE(Contains(outcome.Screen, "The disk is full"));
     EXPECT_TRUE(Contains(Lines(outcome.Errors).back(), " - ModuleHDF5 - ERR"));
+  }
+
+  // A file system of its own holds the output, with no room at all, or with some. The limit on the
+  // size of files cannot show a full disk as the output is made: it holds for the screen and the
+  // logs too.
+  constexpr int NoMount = 3;
+  fs::create_directory("full");
+  for (const std::size_t room : {std::size_t{0}, std::size_t{4096}, needed / 2 / 4096 * 4096}) {
+    SCOPED_TRACE(room);
+    const Outcome outcome = Run("OUTPUTFILENAME : full/out.hdf5\n" + Whole, [&] {
+      if (!MountEmptyFileSystems({"full"}, "size=1m")) std::_Exit(NoMount);
+      // Filled to the last byte, then given back the room.
+      std::ofstream fill("full/fill", std::ios::binary);
+      while (fill << std::string(4096, 'x') << std::flush) continue;
+      fill.close();
+      fs::resize_file("full/fill", fs::file_size("full/fill") - room);
+      if (fs::space("full").available != room) std::_Exit(NoMount);
+    });
+    if (outcome.Status == NoMount)
+      GTEST_SKIP() << "No file systems of its own can be mounted here.";
+    EXPECT_EQ(outcome.Status, 1) << outcome.Screen << outcome.Errors;
+    EXPECT_TRUE(Contains(outcome.Screen,
+                         " The disk is full, or a limit on its use is reached: No space left on "
+                         "device\n Incomplete file: full/out.hdf5\n"))
+        << outcome.Screen;
+    const std::vector<std::string> errors = Lines(outcome.Errors);
+    ASSERT_FALSE(errors.empty());
+    if (room == 0) {
+      EXPECT_EQ(errors.back(), "ConstructHDF5 - ModuleHDF5 - ERR01");
+    } else {
+      EXPECT_TRUE(Contains(errors.back(), " - ModuleHDF5 - ERR")) << errors.back();
+    }
   }
 }
 

@@ -32,9 +32,12 @@ TEST_F(HDF5Files, ObjectsAreRegisteredButTheModuleIsNot) {
 TEST_F(HDF5Files, AFileThatCannotBeHadStopsTheRun) {
   int create = 0, readOnly = 0, readWrite = 0;
   GetHDF5FileAccess(&create, &readOnly, &readWrite);
-  EXPECT_STOP(ConstructHDF5(id, "no/file", create), "ConstructHDF5 - ModuleHDF5 - ERR01");
-  EXPECT_STOP(Open(readOnly), "ConstructHDF5 - ModuleHDF5 - ERR02");
-  EXPECT_STOP(Open(readWrite), "ConstructHDF5 - ModuleHDF5 - ERR03");
+  EXPECT_STOP(ConstructHDF5(id, "no/file", create), "ConstructHDF5 - ModuleHDF5 - ERR01",
+              " This file cannot be created: no/file\n");
+  EXPECT_STOP(Open(readOnly), "ConstructHDF5 - ModuleHDF5 - ERR02",
+              " This file cannot be opened: file.hdf5\n");
+  EXPECT_STOP(Open(readWrite), "ConstructHDF5 - ModuleHDF5 - ERR03",
+              " This file cannot be opened: file.hdf5\n");
   EXPECT_STOP(Open(4); HDF5CreateGroup(id, "/a"), "CheckGroupExistence - ModuleHDF5 - ERR01");
   // Reading, the library would wait for a writer at the other end of a pipe; writing, it would
   // crash on a device of endless zeros.
