@@ -1,5 +1,6 @@
 #include "base/HDF5/Handle.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,15 @@ bool InClose = false, AfterFailedCall = false;
 /// the last checked call that succeeded.
 bool AskedTooMuch = false;
 
+/// Whether `text` holds the word "version", and not only as a part of another word, such as
+/// "conversion".
+bool SpeaksOfVersion(const char* text) {
+  constexpr std::string_view word = "version";
+  for (const char* found = text; (found = std::strstr(found, word.data())); found += word.size())
+    if (found == text || !std::isalpha(static_cast<unsigned char>(found[-1]))) return true;
+  return false;
+}
+
 Failure LatestFailure() {
   const auto visit = [](unsigned depth, const H5E_error2_t* entry, void* data) -> herr_t {
     auto& failure = *static_cast<Failure*>(data);
@@ -74,8 +84,8 @@ Failure LatestFailure() {
     failure.InFileOpen |= entry->min_num == H5E_CANTOPENFILE;
     // The entries lead from the call down to where the fault was met; the last one tells. The
     // series name a version that they do not know under different minor numbers, but in words.
-    failure.UnknownVersion = entry->min_num == H5E_VERSION ||
-                             (entry->desc && std::strstr(entry->desc, "version") != nullptr);
+    failure.UnknownVersion =
+        entry->min_num == H5E_VERSION || (entry->desc && SpeaksOfVersion(entry->desc));
     return 0;
   };
   Failure failure{.SystemSaid = errno};
@@ -150,6 +160,15 @@ void StopIfCallLackedMemory() {
     AskedTooMuch = true;
   }
   AfterFailedCall = false;
+}
+
+void RecordIfCallLackedMemory(const char* Function) {
+  AfterFailedCall = true;
+  const bool lacked = LibraryLackedMemory();
+  AfterFailedCall = false;
+  if (lacked)
+    H5Epush2(H5E_DEFAULT, __FILE__, Function, __LINE__, H5E_ERR_CLS, H5E_RESOURCE, H5E_CANTALLOC,
+             "a call of the library failed for want of memory");
 }
 
 void ForgetEarlierFailures() {

@@ -26,6 +26,11 @@ bool IsFullDisk(int Error);
 /// memory.
 bool LibraryLackedMemory();
 
+/// Records on the error stack that the library call which has just failed, from inside a call of
+/// the library, wanted memory, where it did and recorded nothing itself: the entries that the outer
+/// call adds would hide that it failed so.
+void RecordIfCallLackedMemory(const char* Function);
+
 /// Ends the run as a failed allocation does when the library call that has just failed wanted
 /// memory, and this process cannot map 64 MiB more even now. For a failure that is told in other
 /// words than the library's, such as a missing group. Where that much can still be had, the call

@@ -32,6 +32,15 @@ std::string BoundsText(std::span<const Bounds> box) {
   return text;
 }
 
+/// Converts `count` values of this machine's order, as the library converts them natively, and
+/// tells the library why that failed.
+template <class Stored>
+herr_t ConvertNatively(hid_t target, std::size_t count, void* values, hid_t transfer) {
+  if (H5Tconvert(NativeType<Stored>(), target, count, values, nullptr, transfer) >= 0) return 0;
+  RecordIfCallLackedMemory("FromOtherOrder");
+  return -1;
+}
+
 /// Converts reals stored in the byte order other than this machine's to a native type, as the
 /// library converts those of its own order: each is turned around in its place, a pure change of
 /// order, and then converted by the library's own native conversion. The library's conversion from
@@ -48,13 +57,13 @@ herr_t FromOtherOrder(hid_t, hid_t target, H5T_cdata_t* data, std::size_t count,
   if (stride == 0) {
     for (std::size_t n = 0; n < count; ++n)
       std::reverse(bytes + n * sizeof(Stored), bytes + (n + 1) * sizeof(Stored));
-    return H5Tconvert(NativeType<Stored>(), target, count, values, nullptr, transfer);
+    return ConvertNatively<Stored>(target, count, values, transfer);
   }
   // Each value and its result in a place of its own: converted one at a time.
   for (std::size_t n = 0; n < count; ++n) {
     unsigned char* value = bytes + n * stride;
     std::reverse(value, value + sizeof(Stored));
-    if (H5Tconvert(NativeType<Stored>(), target, 1, value, nullptr, transfer) < 0) return -1;
+    if (ConvertNatively<Stored>(target, 1, value, transfer) < 0) return -1;
   }
   return 0;
 }

@@ -168,9 +168,12 @@ void Failures::RunAll(const std::vector<Trial>& trials, const std::string& log,
 
 /// What a stop says of the input where it lacks something or holds something else: never the
 /// answer to a call that failed.
-constexpr std::string_view AnswersOfTheInput[] = {
-    "Does not contain group required", "not time dependent", "is not a dataset", "holds no numbers",
-    "differ in their number of dimensions"};
+constexpr std::string_view AnswersOfTheInput[] = {"Does not contain group required",
+                                                  "not time dependent",
+                                                  "is not a dataset",
+                                                  "holds no numbers",
+                                                  "differ in their number of dimensions",
+                                                  "needs a newer HDF5 library"};
 
 std::set<std::string> LinesOf(const std::string& text) {
   const std::vector<std::string> lines = Lines(text);
