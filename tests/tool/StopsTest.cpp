@@ -1178,10 +1178,7 @@ TEST_F(Stops, AnOutputThatCannotBeMadeIsToldBeforeAnyOutput) {
   // as itself. Either way the row tests rights only where its process cannot write into a folder
   // that is shut.
   const bool root = geteuid() == 0;
-  if (root) {
-    fs::copy_file(OSTREL_EXECUTABLE, "Ostrel");
-    fs::permissions("Ostrel", fs::perms::all);
-  }
+  if (root) fs::copy_file(OSTREL_EXECUTABLE, "Ostrel");
   const auto asOrdinaryUser = [root] {
     if (root && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
       std::_Exit(126);
