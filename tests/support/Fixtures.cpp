@@ -1,9 +1,13 @@
 #include "tests/support/Fixtures.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +30,60 @@ std::string Drain(std::FILE* file) {
 
 /// What a test that has run out of time leaves on standard error.
 std::string deadlineText;
+/// The scratch directory of the test, as a text that a signal handler may use; empty outside one.
+char scratchText[PATH_MAX];
 
 void EndForTakingTooLong(int) {
   [[maybe_unused]] const auto written =
       write(STDERR_FILENO, deadlineText.data(), deadlineText.size());
+  // The scratch directory goes too, by a program of the system, since the test's own process may
+  // be stopped anywhere, as in the allocator.
+  if (scratchText[0] != '\0') {
+    const pid_t child = fork();
+    if (child == 0) {
+      execl("/bin/sh", "sh", "-c", "chmod -R u+rwx -- \"$0\"; rm -rf -- \"$0\"", scratchText,
+            nullptr);
+      _exit(127);
+    }
+    if (child > 0) waitpid(child, nullptr, 0);
+  }
   std::_Exit(1);
+}
+
+/// Gives the owner of each directory below `top` the rights to read, enter and change it, and
+/// lets every file there be changed, as far as this process may.
+void GiveBackRights(const std::filesystem::path& top) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::permissions(top, fs::perms::owner_all, fs::perm_options::add, error);
+  for (fs::recursive_directory_iterator entry(top, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const fs::file_type type = entry->symlink_status(error).type();
+    if (type == fs::file_type::directory)
+      fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, error);
+    // A file that may only grow, or not change at all, cannot be removed either.
+    if (type == fs::file_type::directory || type == fs::file_type::regular) {
+      const int file = open(entry->path().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+      int flags = 0;
+      if (file >= 0 && ioctl(file, FS_IOC_GETFLAGS, &flags) == 0 &&
+          (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0) {
+        flags &= ~(FS_APPEND_FL | FS_IMMUTABLE_FL);
+        ioctl(file, FS_IOC_SETFLAGS, &flags);
+      }
+      if (file >= 0) close(file);
+    }
+    error.clear();
+  }
+}
+
+/// Removes the scratch directory with all that it holds, also where a test took rights away;
+/// a test that leaves one that cannot be removed fails.
+void RemoveScratch(const std::filesystem::path& scratch) {
+  std::error_code error;
+  if (std::filesystem::remove_all(scratch, error); !error) return;
+  GiveBackRights(scratch);
+  if (std::filesystem::remove_all(scratch, error); !error) return;
+  ADD_FAILURE() << "The scratch directory " << scratch << " cannot be removed: " << error.message();
 }
 
 }  // namespace
@@ -115,12 +168,14 @@ InScratchDirectory::InScratchDirectory() : home_(std::filesystem::current_path()
   std::string pattern = std::filesystem::temp_directory_path() / "ostrel-test-XXXXXX";
   if (!mkdtemp(pattern.data())) std::abort();
   scratch_ = pattern;
+  pattern.copy(scratchText, sizeof scratchText - 1);
   std::filesystem::current_path(scratch_);
 }
 
 InScratchDirectory::~InScratchDirectory() {
   std::filesystem::current_path(home_);
-  std::filesystem::remove_all(scratch_);
+  RemoveScratch(scratch_);
+  scratchText[0] = '\0';
 }
 
 InRun::InRun() {

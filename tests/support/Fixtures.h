@@ -32,8 +32,9 @@ std::vector<std::string> Lines(const std::string& text);
 std::string ScreenOf(const std::function<void()>& action);
 
 /// The seconds that a process of RunApart, and a test that could wait on a pipe, may take: so a
-/// wait fails at once. The slowest honest run, under the sanitizers, takes some 4.
-inline constexpr unsigned TimeLimit = 20;
+/// wait that would never end fails. Only a guard against a hang, with room for the slowest honest
+/// run, which takes some 4 s under the sanitizers, on a machine whose every core is busy.
+inline constexpr unsigned TimeLimit = 60;
 
 /// How a process ended.
 struct Outcome {

@@ -1374,10 +1374,23 @@ TEST_F(Stops, FilesOnOtherFileSystemsAreOtherFiles) {
 }
 
 TEST_F(Stops, AnOutputThatCannotBeMadeIsToldBeforeAnyOutput) {
-  // Root may write anywhere, so a row about rights runs as nobody, for whom the directory is open.
-  const auto asOrdinaryUser = [] {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+  // Root may write anywhere, so a row about rights runs as nobody, for whom the directory is open,
+  // with a copy of the tool that nobody can reach wherever the build is. Any other user runs it
+  // as itself. Either way the row tests rights only where its process cannot write into a folder
+  // that is shut.
+  const bool root = geteuid() == 0;
+  if (root) fs::copy_file(OSTREL_EXECUTABLE, "Ostrel");
+  const auto asOrdinaryUser = [root] {
+    if (root && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
       std::_Exit(126);
+    if (faccessat(AT_FDCWD, "shut", W_OK, AT_EACCESS) == 0) {
+      std::fputs("This process may write into a folder that is shut to it.\n", stderr);
+      std::_Exit(125);
+    }
+    if (root) {
+      execl("./Ostrel", "Ostrel", nullptr);
+      std::_Exit(127);
+    }
   };
   constexpr fs::perms readOnly =
       fs::perms::all & ~fs::perms::owner_write & ~fs::perms::group_write & ~fs::perms::others_write;
