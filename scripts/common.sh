@@ -74,7 +74,8 @@ apt_get_waiting() {
 }
 
 # install_missing PACKAGE...: installs those of the Debian packages that are not there yet. What the
-# installer prints goes into a log in the temporary folder, which is shown only when it fails.
+# installer prints goes into a log in the temporary folder, which is shown and kept only when it
+# fails.
 install_missing() {
   if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
     echo "This system has no apt. If the build fails, install its equivalents of: $*"
@@ -103,6 +104,7 @@ install_missing() {
     apt_get_waiting "$((started + lock_wait))" "$log" "${as_root[@]}" \
       env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
       apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+    rm -f -- "$log"
     return 0
   fi
   echo "Installing ${missing[*]} failed. The installer printed:" >&2

@@ -189,6 +189,7 @@ same "the calls: each tried again, since the installer could not get a lock" \
 update -qq -o DPkg::Lock::Timeout=N
 install -y -qq --no-install-recommends libfoo-dev -o DPkg::Lock::Timeout=N
 install -y -qq --no-install-recommends libfoo-dev -o DPkg::Lock::Timeout=N" "$calls"
+same "the installer's logs left after a success: none" "" "$(cd "$locks" && shopt -s nullglob && echo ostrel-install-*.log)"
 
 fresh gives-up
 hold posix "$locks/frontend.lock" || exit 1
@@ -213,6 +214,7 @@ same "the calls: no try again without a lock" "update -qq -o DPkg::Lock::Timeout
 same "what the install told" "Installing missing packages: libfoo-dev; log in $locks/LOG
 Installing libfoo-dev failed. The installer printed:
 E: Failed to fetch the package lists" "$out"
+same "the installer's log left after a failure: its own" 1 "$(cd "$locks" && shopt -s nullglob && echo ostrel-install-*.log | wc -w)"
 
 # A lock met in an earlier try of the same log does not make a later failure a reason to try again.
 fresh fails-later
