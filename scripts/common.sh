@@ -7,20 +7,27 @@ build_packages=(g++ make cmake pkgconf libhdf5-dev)
 # such as the updates that a fresh machine runs at first boot, may hold them for minutes.
 package_locks=(/var/lib/apt/lists/lock /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock
   /var/cache/apt/archives/lock)
+# The list of the locks that the system keeps.
+lock_list=/proc/locks
 # Seconds that the installs wait in all for those locks, and between two looks at them.
 lock_wait=300
 lock_poll=1
 
 # lock_holders FILE...: prints a line for each process that holds a lock on one of the FILEs, with
-# its command line. Reads /proc/locks, since a minimal system has no fuser or lsof.
+# its command line. Reads the system's list of locks, since a minimal system has no fuser or lsof.
 lock_holders() {
-  [[ -r /proc/locks ]] || return 0
+  [[ -r $lock_list ]] || return 0
   # "1: POSIX  ADVISORY  WRITE 1234 fe:01:408225 0 EOF" is a lock that process 1234 holds on inode
   # 408225 of device fe:01, in hex; a process that waits for it has a line "1: -> POSIX ...".
   local held='^[0-9]+: +[A-Z]+ +[A-Z]+ +[A-Z]+ +(-?[0-9]+) +([0-9a-f]+):([0-9a-f]+):([0-9]+) '
-  local file id line pid command key locks=()
+  local file id line pid command key look locks=()
   local -A named=()
-  mapfile -t locks </proc/locks
+  # The system writes the list a page at a time, counting lines: where a lock before a page goes
+  # meanwhile, the page begins a line too late, so that a holder can be missing from one reading,
+  # as on a busy machine. What any of three readings lists is held.
+  for look in 1 2 3; do
+    mapfile -t -O "${#locks[@]}" locks <"$lock_list"
+  done
   for file in "$@"; do
     id=$(stat -L -c '%Hd:%Ld:%i' -- "$file" 2>/dev/null) || continue
     for line in "${locks[@]}"; do

@@ -150,6 +150,32 @@ same "the holders of the package locks, each once" \
 kill "${started[@]}"
 started=()
 
+# The system writes its list of locks a page at a time, so that a reading can miss a line where
+# other locks come and go meanwhile, as on a busy machine. Here the first reading lacks the lock
+# that the holder holds, and every later one lists it. The list is a pipe, so that each reading
+# gets what one writer wrote.
+fresh missed
+hold posix "$locks/lists.lock" || exit 1
+started+=("$holder")
+read -r major minor inode < <(stat -c '%Hd %Ld %i' "$locks/lists.lock")
+mkfifo "$locks/list"
+(
+  # A reading ends once no writer has the pipe open: each writer leaves it closed for a while, so
+  # that the reader sees the end. A later writer may find the reader gone.
+  trap '' PIPE
+  : >"$locks/list"
+  while sleep 0.2; do
+    printf '1: POSIX  ADVISORY  WRITE %d %02x:%02x:%d 0 EOF\n' "$holder" "$major" "$minor" "$inode" \
+      >"$locks/list" || :
+  done
+) &
+started+=("$!")
+in_common 'lock_list=$locks/list; lock_holders "${package_locks[@]}"'
+same "the holder, named where a reading of the list of locks missed it" \
+  "  process $holder ($hold_locks posix $hang $locks/lists.lock) holds $locks/lists.lock" "$out"
+kill "${started[@]}"
+started=()
+
 fresh waits
 hold posix "$locks/lists.lock" || exit 1
 started+=("$holder")
